@@ -1,0 +1,42 @@
+// The browser's one state record and the hand-over to the device menu.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <cstdint>
+
+// Indexes into BrowserState::colours. The first two are the entry kinds.
+constexpr int COLOUR_DIRECTORY = 0;
+constexpr int COLOUR_FILE = 1;
+constexpr int COLOUR_BACKGROUND = 2;
+
+// Packed colours: red in the lowest byte, then green, then blue.
+constexpr uint32_t PACKED_DIRECTORY = 0xF0F0F0;
+constexpr uint32_t PACKED_FILE = 0xA37658;
+constexpr uint32_t PACKED_BACKGROUND = 0xEFAC80;
+
+constexpr int FIRST_ENTRY_ROW = 2;
+
+struct BrowserState {
+    SDL_Surface *screen;
+    TTF_Font *font;
+    uint32_t colours[3];
+    int up;
+    int down;
+    int page_up;
+    int page_down;
+    int parent;
+    int activate;
+    int quit;
+    int button;
+    int text_row;
+    int text_col;
+    int cursor_row;
+    int offset;
+};
+
+// Start values; screen, font, button and text_col are left alone.
+void init_state(BrowserState *state);
+// chdir to "/usr/gp2x" and exec the stock menu. Returns 1 only when the
+// exec failed, after SDL_Quit.
+int exit_to_menu();

@@ -1,0 +1,20 @@
+#include "browser_state.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+static const char MENU_DIR[] = "/usr/gp2x";
+static const char MENU_PROGRAM[] = "/usr/gp2x/gp2xmenu";
+
+int exit_to_menu()
+{
+    if (chdir(MENU_DIR) != 0) {
+        // The program path is absolute: try the exec all the same.
+    }
+    // Lines printed before now would die with the process image when
+    // stdout is a pipe or a file.
+    fflush(stdout);
+    execl(MENU_PROGRAM, MENU_PROGRAM, static_cast<char *>(nullptr));
+    SDL_Quit();
+    return 1;
+}

@@ -1,0 +1,42 @@
+#include "browser_state.h"
+#include "../input/joystick_input.h"
+#include "../launch/launch_rules.h"
+#include "../listing/dir_listing.h"
+#include "../screen/screen_drawing.h"
+
+#include <cstdio>
+
+static const char FONT_FILE[] = "Vera.ttf";
+static const char RULES_FILE[] = "tavro.conf";
+
+int main()
+{
+    LaunchRules rules;
+    BrowserState state;
+    DirListing listing;
+
+    state.screen = open_display();
+    if (state.screen == nullptr) {
+        exit_to_menu();
+        return -1;
+    }
+    state.font = open_font(FONT_FILE);
+    if (state.font == nullptr) {
+        exit_to_menu();
+        return -1;
+    }
+    init_state(&state);
+    load_rules(RULES_FILE, &rules);
+    if (alloc_listing(&listing) < 0) {
+        puts("Could not allocate the directory listing.");
+        exit_to_menu();
+        return -1;
+    }
+    read_directory(&listing);
+    draw_screen(&state, &listing);
+
+    while (poll_input(&state, &listing, &rules) == 0) {
+    }
+    exit_to_menu();
+    return 0;
+}

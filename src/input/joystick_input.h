@@ -1,0 +1,19 @@
+// The SDL event drain, the joystick button table and one navigation step.
+#pragma once
+
+#include "../app/browser_state.h"
+#include "../launch/launch_rules.h"
+#include "../listing/dir_listing.h"
+
+// The arrow's lowest row and the size of a page.
+constexpr int LAST_ARROW_ROW = 15;
+constexpr int PAGE_SIZE = 15;
+// Buttons above this number name no flag.
+constexpr int LAST_MAPPED_BUTTON = 18;
+
+// Takes every pending event; 1 when the last step asked to leave.
+int poll_input(BrowserState *state, DirListing *listing, const LaunchRules *rules);
+// Sets or clears the flag that state->button names. Always 0.
+int set_button_flag(BrowserState *state, int event_type);
+// One step over the held flags; 1 when quit is held.
+int navigate(BrowserState *state, DirListing *listing, const LaunchRules *rules);

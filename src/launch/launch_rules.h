@@ -1,0 +1,24 @@
+// Suffix -> launcher rules from tavro.conf, and acting on the chosen entry.
+#pragma once
+
+#include "../app/browser_state.h"
+#include "../listing/dir_listing.h"
+
+constexpr int MAX_RULES = 10;
+// Tokens and the command path; a token has at most 511 bytes.
+constexpr int TOKEN_BUFFER_SIZE = 512;
+constexpr int COMMAND_BUFFER_SIZE = 512;
+
+struct LaunchRules {
+    char *suffixes[MAX_RULES];
+    char *launchers[MAX_RULES];
+    int count;
+};
+
+// Reads up to ten suffix/launcher pairs. 1 when the file opened, else -1.
+int load_rules(const char *path, LaunchRules *rules);
+// Index of the first rule whose suffix ends name, with the command path
+// written; -1 and command untouched when none does.
+int match_rule(const char *name, const LaunchRules *rules, char *command);
+// Enters the selected directory, or execs the selected file's launcher.
+int activate_entry(BrowserState *state, DirListing *listing, const LaunchRules *rules);

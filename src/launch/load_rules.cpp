@@ -1,0 +1,65 @@
+#include "launch_rules.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+enum { TOKEN_NONE = 0, TOKEN_READ = 1, TOKEN_TOO_LONG = -1 };
+
+// The width keeps a token inside its buffer. A token that fills the whole
+// width and is followed by more non-space bytes was cut: the caller stops
+// there, so its tail can never pair up as a token of its own.
+static int read_token(FILE *file, char *token)
+{
+    if (fscanf(file, "%511s", token) != 1)
+        return TOKEN_NONE;
+    if (strlen(token) < TOKEN_BUFFER_SIZE - 1)
+        return TOKEN_READ;
+    int next = fgetc(file);
+    if (next == EOF)
+        return TOKEN_READ;
+    ungetc(next, file);
+    return isspace(next) ? TOKEN_READ : TOKEN_TOO_LONG;
+}
+
+// TOKEN_READ when both tokens of a pair were read whole.
+static int read_pair(FILE *file, char *suffix, char *launcher)
+{
+    int got = read_token(file, suffix);
+    if (got != TOKEN_READ)
+        return got;
+    return read_token(file, launcher);
+}
+
+static int alloc_slot(LaunchRules *rules, int i)
+{
+    rules->suffixes[i] = static_cast<char *>(malloc(TOKEN_BUFFER_SIZE));
+    rules->launchers[i] = static_cast<char *>(malloc(TOKEN_BUFFER_SIZE));
+    return rules->suffixes[i] != nullptr && rules->launchers[i] != nullptr;
+}
+
+int load_rules(const char *path, LaunchRules *rules)
+{
+    rules->count = 0;
+    FILE *file = fopen(path, "r");
+    if (file == nullptr)
+        return -1;
+
+    for (int i = 0; i < MAX_RULES; i++) {
+        if (!alloc_slot(rules, i)) {
+            printf("Stopped reading '%s': out of memory.\n", path);
+            break;
+        }
+        int got = read_pair(file, rules->suffixes[i], rules->launchers[i]);
+        if (got == TOKEN_TOO_LONG)
+            printf("Stopped reading '%s' at a token longer than %d bytes.\n", path,
+                   TOKEN_BUFFER_SIZE - 1);
+        if (got != TOKEN_READ)
+            break;
+        rules->count = i + 1;
+    }
+    // A launched program must not inherit the descriptor.
+    fclose(file);
+    return 1;
+}

@@ -1,0 +1,20 @@
+#include "dir_listing.h"
+
+#include <cstdlib>
+
+int alloc_listing(DirListing *listing)
+{
+    listing->count = 0;
+    listing->path = static_cast<char *>(malloc(PATH_BUFFER_SIZE));
+    if (listing->path == nullptr)
+        return -1;
+    listing->path[0] = '\0';
+    for (int i = 0; i < MAX_ENTRIES; i++) {
+        listing->names[i] = static_cast<char *>(malloc(NAME_BUFFER_SIZE));
+        if (listing->names[i] == nullptr)
+            return -1;
+        listing->names[i][0] = '\0';
+        listing->kinds[i] = KIND_FILE;
+    }
+    return MAX_ENTRIES;
+}

@@ -1,0 +1,28 @@
+#include "dir_listing.h"
+
+static const int KIND_ORDER[] = {KIND_DIRECTORY, KIND_FILE};
+
+// Moves buffer pointers, not bytes: the listing keeps owning exactly the
+// buffers that alloc_listing took.
+int order_listing(DirListing *listing)
+{
+    char *names[MAX_ENTRIES];
+    int kinds[MAX_ENTRIES];
+    int k = 0;
+
+    for (int kind : KIND_ORDER) {
+        for (int j = 0; j < listing->count; j++) {
+            if (listing->kinds[j] != kind)
+                continue;
+            names[k] = listing->names[j];
+            kinds[k] = kind;
+            k++;
+        }
+    }
+    for (int j = 0; j < k; j++) {
+        listing->names[j] = names[j];
+        listing->kinds[j] = kinds[j];
+    }
+    listing->count = k;
+    return k;
+}

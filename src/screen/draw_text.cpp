@@ -1,0 +1,18 @@
+#include "screen_drawing.h"
+
+int draw_text(const char *text, BrowserState *state, uint32_t colour)
+{
+    SDL_Rect where;
+    where.x = static_cast<Sint16>(CELL_WIDTH * state->text_col);
+    where.y = static_cast<Sint16>(CELL_HEIGHT * state->text_row);
+    where.w = 0;
+    where.h = 0;
+
+    SDL_Surface *rendered = TTF_RenderText_Solid(state->font, text, unpack_colour(colour));
+    if (rendered == nullptr)
+        return 0;
+    SDL_UpperBlit(rendered, nullptr, state->screen, &where);
+    SDL_FreeSurface(rendered);
+    SDL_Flip(state->screen);
+    return 1;
+}

@@ -1,0 +1,34 @@
+// The SDL display, the font and everything drawn on the screen.
+#pragma once
+
+#include "../app/browser_state.h"
+#include "../listing/dir_listing.h"
+
+#include <cstdint>
+
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 240;
+constexpr int CELL_WIDTH = 10;
+constexpr int CELL_HEIGHT = 15;
+constexpr int FONT_SIZE = 15;
+
+// The title bar and the path over it are fixed, not part of the state.
+constexpr int TITLE_BAR_HEIGHT = 22;
+constexpr uint32_t PACKED_TITLE_BAR = 0x8BE8F0;
+constexpr uint32_t PACKED_TITLE_TEXT = 0x5892A3;
+
+constexpr int TEXT_COLUMN = 3;
+// Entries drawn per screen; the last two fall below the bottom edge.
+constexpr int DRAWN_ENTRIES = 16;
+
+// A packed colour's bytes as SDL_ttf and SDL_MapRGB take them.
+SDL_Color unpack_colour(uint32_t packed);
+// SDL with video and joystick 0, 320x240. Null after printing why.
+SDL_Surface *open_display();
+// SDL_ttf and the font at size 15. Null after printing why.
+TTF_Font *open_font(const char *path);
+// One text at cell (text_col, text_row), then a flip. 1 if drawn.
+int draw_text(const char *text, BrowserState *state, uint32_t colour);
+// Background, title bar, path, entries from offset, arrow. Leaves the
+// text cell at column 0 of cursor_row.
+int draw_screen(BrowserState *state, const DirListing *listing);

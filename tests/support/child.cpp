@@ -1,0 +1,79 @@
+#include "child.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static const uid_t NOBODY = 65534;
+
+bool ChildResult::exited() const
+{
+    return WIFEXITED(status);
+}
+
+int ChildResult::exit_code() const
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+static bool drop_privileges()
+{
+    gid_t none[1] = {NOBODY};
+    return setgroups(1, none) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0;
+}
+
+bool can_drop_privileges()
+{
+    ChildResult r = run_in_child([] { return drop_privileges() && getuid() == NOBODY ? 0 : 1; });
+    return r.exit_code() == 0;
+}
+
+ChildResult run_in_child(const std::function<int()> &body, bool as_nobody)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {-1, ""};
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[1]);
+        if (as_nobody && !drop_privileges())
+            _exit(121);
+        int code = body();
+        fflush(stdout);
+        _exit(code);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return {status, out};
+}
+
+ChildResult run_program(const std::vector<std::string> &argv, const std::string &cwd,
+                        const std::vector<std::string> &extra_env, bool as_nobody)
+{
+    return run_in_child(
+        [&]() -> int {
+            if (chdir(cwd.c_str()) != 0)
+                return 122;
+            for (const std::string &setting : extra_env)
+                putenv(const_cast<char *>(setting.c_str()));
+            std::vector<char *> args;
+            for (const std::string &a : argv)
+                args.push_back(const_cast<char *>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            return 123;
+        },
+        as_nobody);
+}

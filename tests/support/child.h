@@ -1,0 +1,27 @@
+// Running a piece of a test, or a whole program, in a child process with
+// its standard output captured through a pipe.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ChildResult {
+    int status;       // raw waitpid status
+    std::string out;  // everything written to stdout
+    bool exited() const;
+    int exit_code() const;  // -1 when the child did not exit normally
+};
+
+// Runs body in a forked child; its return value becomes the exit code.
+// With as_nobody the child first drops to uid/gid 65534, so permission
+// checks apply even when the tests run as root.
+ChildResult run_in_child(const std::function<int()> &body, bool as_nobody = false);
+
+// Starts argv[0] (no PATH search) in cwd with extra VAR=value settings
+// added to the environment.
+ChildResult run_program(const std::vector<std::string> &argv, const std::string &cwd,
+                        const std::vector<std::string> &extra_env = {}, bool as_nobody = false);
+
+// Whether uid 65534 can be switched to here; tests that need it skip if not.
+bool can_drop_privileges();

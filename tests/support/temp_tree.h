@@ -1,0 +1,42 @@
+// Real temporary directories for the tests, and the test's own readdir pass.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A fresh directory under $TMPDIR (or /tmp), removed with all it holds
+// when the object goes.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    std::string operator/(const std::string &name) const { return path + "/" + name; }
+};
+
+// Changes the working directory and goes back when the object goes.
+struct ScopedChdir {
+    std::string previous;
+    explicit ScopedChdir(const std::string &dir);
+    ~ScopedChdir();
+    ScopedChdir(const ScopedChdir &) = delete;
+    ScopedChdir &operator=(const ScopedChdir &) = delete;
+};
+
+void make_dir(const std::string &path);
+void write_file(const std::string &path, const std::string &content, unsigned mode = 0644);
+void make_symlink(const std::string &target, const std::string &path);
+void copy_file(const std::string &from, const std::string &to, unsigned mode);
+std::string read_file(const std::string &path);
+void remove_tree(const std::string &path);
+
+struct ReadEntry {
+    std::string name;
+    bool is_dir;
+};
+// What readdir returns for dir, in its order: the order a listing must keep.
+std::vector<ReadEntry> readdir_order(const std::string &dir);
+// The same entries as a listing should hold them: directories first,
+// each group in readdir's order, at most `limit` of readdir's entries.
+std::vector<ReadEntry> expected_listing(const std::string &dir, size_t limit = 255);
