@@ -8,6 +8,22 @@
 
 static const uid_t NOBODY = 65534;
 
+std::vector<std::string> tavro_argv()
+{
+    std::vector<std::string> argv;
+    std::string emulator = TAVRO_EMULATOR;
+    size_t start = 0;
+    while (start < emulator.size()) {
+        size_t bar = emulator.find('|', start);
+        if (bar == std::string::npos)
+            bar = emulator.size();
+        argv.push_back(emulator.substr(start, bar - start));
+        start = bar + 1;
+    }
+    argv.push_back(TAVRO_BINARY);
+    return argv;
+}
+
 bool ChildResult::exited() const
 {
     return WIFEXITED(status);

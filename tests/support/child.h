@@ -23,5 +23,10 @@ ChildResult run_in_child(const std::function<int()> &body, bool as_nobody = fals
 ChildResult run_program(const std::vector<std::string> &argv, const std::string &cwd,
                         const std::vector<std::string> &extra_env = {}, bool as_nobody = false);
 
+// The command that starts the tavro binary under test: its path, behind
+// the target's emulator in a cross build. Append nothing: tavro reads no
+// arguments.
+std::vector<std::string> tavro_argv();
+
 // Whether uid 65534 can be switched to here; tests that need it skip if not.
 bool can_drop_privileges();
