@@ -3,18 +3,20 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 enum { TOKEN_NONE = 0, TOKEN_READ = 1, TOKEN_TOO_LONG = -1 };
 
 // The width keeps a token inside its buffer. A token that fills the whole
 // width and is followed by more non-space bytes was cut: the caller stops
-// there, so its tail can never pair up as a token of its own.
+// there, so its tail can never pair up as a token of its own. The width is
+// measured in bytes taken, not by strlen, which a NUL byte would cut short.
 static int read_token(FILE *file, char *token)
 {
-    if (fscanf(file, "%511s", token) != 1)
+    int start = 0;
+    int end = 0;
+    if (fscanf(file, " %n%511s%n", &start, token, &end) != 1)
         return TOKEN_NONE;
-    if (strlen(token) < TOKEN_BUFFER_SIZE - 1)
+    if (end - start < TOKEN_BUFFER_SIZE - 1)
         return TOKEN_READ;
     int next = fgetc(file);
     if (next == EOF)
