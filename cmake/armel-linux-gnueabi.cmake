@@ -1,0 +1,56 @@
+# Cross build for 32-bit ARM Linux with Debian's arm-linux-gnueabi (armel:
+# ARMv5TE, soft-float, the nearest Debian ABI to the console's ARM920T).
+# Tests run under qemu-arm, which ctest and the tests use as the emulator.
+#
+#   cmake -S . -B build/arm \
+#         -DCMAKE_TOOLCHAIN_FILE=cmake/armel-linux-gnueabi.cmake \
+#         -DTAVRO_ARM_SYSROOT=/path/to/sysroot
+#
+# The sysroot holds Debian's armel SDL 1.2, SDL_ttf and what they link,
+# unpacked with dpkg -x (scripts/test-arm makes it). The cross compiler
+# brings its own libc headers and start files; the sysroot's libc is only
+# used at run time, by qemu.
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+
+set(TAVRO_ARM_TRIPLE arm-linux-gnueabi)
+set(CMAKE_C_COMPILER ${TAVRO_ARM_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${TAVRO_ARM_TRIPLE}-g++)
+
+# try_compile projects read this file again without the cache: pass the
+# sysroot on through the environment.
+if(NOT TAVRO_ARM_SYSROOT AND DEFINED ENV{TAVRO_ARM_SYSROOT})
+  set(TAVRO_ARM_SYSROOT $ENV{TAVRO_ARM_SYSROOT})
+endif()
+if(NOT TAVRO_ARM_SYSROOT)
+  message(FATAL_ERROR "Set TAVRO_ARM_SYSROOT to the armel sysroot (scripts/test-arm makes one)")
+endif()
+set(TAVRO_ARM_SYSROOT ${TAVRO_ARM_SYSROOT} CACHE PATH "armel sysroot: SDL, SDL_ttf and their libraries")
+set(ENV{TAVRO_ARM_SYSROOT} ${TAVRO_ARM_SYSROOT})
+set(CMAKE_SYSROOT ${TAVRO_ARM_SYSROOT})
+
+# Programs from the build machine, libraries and headers from the sysroot.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Without 64-bit offsets readdir fails with EOVERFLOW on ext4 under
+# qemu-user (64-bit inode numbers and d_off cookies), which the browser
+# would show as an empty listing. -Wno-psabi: the GCC 7.1 ABI notes are
+# matter only next to code built by GCC older than 7.1.
+set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 -Wno-psabi")
+
+# pkg-config must see the sysroot's .pc files only, with its paths
+# rewritten into the sysroot.
+set(ENV{PKG_CONFIG_SYSROOT_DIR} ${TAVRO_ARM_SYSROOT})
+set(ENV{PKG_CONFIG_LIBDIR}
+    "${TAVRO_ARM_SYSROOT}/usr/lib/${TAVRO_ARM_TRIPLE}/pkgconfig:${TAVRO_ARM_SYSROOT}/usr/share/pkgconfig")
+unset(ENV{PKG_CONFIG_PATH})
+
+# With -L, qemu serves any absolute path that also exists in the sysroot
+# from the sysroot: keep the sysroot free of the paths the tests use.
+find_program(TAVRO_QEMU_ARM qemu-arm REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVRO_QEMU_ARM} -L ${TAVRO_ARM_SYSROOT})
