@@ -27,7 +27,7 @@ arm_ensure_host() {
     fi
     ensure_packages "${ARM_HOST_PACKAGES[@]}"
     # The lists may predate the armel architecture.
-    if ! apt-cache show libsdl1.2debian:armel >/dev/null 2>&1; then
+    if ! compgen -G "/var/lib/apt/lists/*binary-armel_Packages*" >/dev/null; then
         apt-get update -qq
     fi
 }
@@ -51,15 +51,33 @@ arm_package_list() {
         if (!match($0, /\[[a-z0-9]+\]/)) { print "unparsed: " $0 > "/dev/stderr"; exit 1 }
         arch = substr($0, RSTART + 1, RLENGTH - 2)
         print name ":" arch, version }'
-    local pkg version
-    for pkg in "${ARM_DEV_PACKAGES[@]}"; do
-        version=$(apt-cache policy "$pkg:armel" | awk '/Candidate:/{print $2}')
-        if [ -z "$version" ] || [ "$version" = "(none)" ]; then
-            echo "apt has no armel $pkg" >&2
-            return 1
-        fi
-        echo "$pkg:armel $version"
-    done
+    # libsdl1.2-dev:armel:
+    #   Installed: (none)
+    #   Candidate: 1.2.15+dfsg2-8
+    apt-cache policy "${ARM_DEV_PACKAGES[@]/%/:armel}" | awk '
+        /^[^ ]/ { name = $1; sub(/:$/, "", name) }
+        /^  Candidate:/ && $2 != "(none)" { print name, $2 }'
+}
+
+# arm_cached_package_list CACHE
+# apt here keeps no binary cache, so every apt call costs seconds: the
+# list is kept beside the downloads until apt's lists change.
+arm_cached_package_list() {
+    local cache=$1 key
+    key=$( {
+        declare -p ARM_RUNTIME_PACKAGES ARM_DEV_PACKAGES
+        stat -c '%n %s %Y' /var/lib/apt/lists/*_Packages* 2>/dev/null
+    } | md5sum | cut -d' ' -f1)
+    if [ -f "$cache/packages.list" ] && [ "$(cat "$cache/packages.key" 2>/dev/null)" = "$key" ]; then
+        cat "$cache/packages.list"
+        return 0
+    fi
+    local list
+    list=$(arm_package_list | sort) || return 1
+    mkdir -p "$cache"
+    echo "$list" >"$cache/packages.list"
+    echo "$key" >"$cache/packages.key"
+    echo "$list"
 }
 
 # The file name that apt-get download gives a package.
@@ -74,7 +92,8 @@ arm_deb_name() {
 arm_make_sysroot() {
     local sysroot=$1 cache=$2
     local list
-    list=$(arm_package_list | sort) || return 1
+    list=$(arm_cached_package_list "$cache") || return 1
+    local pkg
     for pkg in "${ARM_RUNTIME_PACKAGES[@]}" "${ARM_DEV_PACKAGES[@]}"; do
         grep -q "^$pkg:armel " <<<"$list" || { echo "package list lacks $pkg" >&2; return 1; }
     done
