@@ -147,3 +147,36 @@ arm_make_sysroot() {
     rm -rf "$sysroot"
     mv "$fresh" "$sysroot"
 }
+
+# gtest_summary DIR
+# ctest counts test programs; this counts the cases in the XML reports
+# that GTEST_OUTPUT=xml:DIR/ left, and names each skipped one with its
+# reason, so that what ARM could not run is never silent.
+gtest_summary() {
+    local dir=$1
+    cat "$dir"/*.xml 2>/dev/null | awk '
+        function attr(line, name,    rest) {
+            if (!match(line, name "=\"[^\"]*\"")) return ""
+            return substr(line, RSTART + length(name) + 2, RLENGTH - length(name) - 3)
+        }
+        function decode(s) {
+            gsub(/&#x0A;/, " ", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "'\''", s)
+            gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&amp;/, "\\&", s)
+            return s
+        }
+        /<testcase / && /status="run"/ {
+            cases++
+            current = attr($0, "classname") "." attr($0, "name")
+            skipped_case = /result="skipped"/
+            if (skipped_case) skipped++
+        }
+        /<skipped message=/ && skipped_case {
+            reason = decode(attr($0, "message"))
+            sub(/^[^ ]*:[0-9]+ /, "", reason)   # drop the file:line prefix
+            lines[skipped] = current ": " reason
+        }
+        END {
+            printf "%d test cases ran, %d skipped\n", cases, skipped
+            for (i = 1; i <= skipped; i++) print "  skipped " lines[i]
+        }'
+}
