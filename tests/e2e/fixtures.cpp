@@ -1,0 +1,82 @@
+#include "fixtures.h"
+
+#include "record.h"
+#include "screen_probe.h"
+
+#include <climits>
+#include <cstdlib>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const int LAST_ARROW_ROW = 15;
+
+void add_font(const std::string &dir)
+{
+    make_symlink(vera_path(), dir + "/Vera.ttf");
+}
+
+void copy_font(const std::string &dir)
+{
+    copy_file(vera_path(), dir + "/Vera.ttf", 0644);
+}
+
+void add_rules(const std::string &dir, const std::string &text)
+{
+    write_file(dir + "/tavro.conf", text);
+}
+
+void add_program(const std::string &path)
+{
+    copy_file(recorder_path(), path, 0755);
+}
+
+std::string real_path(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr)
+        throw std::runtime_error("realpath " + path);
+    return resolved;
+}
+
+int index_of(const std::vector<ReadEntry> &listing, const std::string &name)
+{
+    for (size_t i = 0; i < listing.size(); i++)
+        if (listing[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void put_parent_second(const std::string &dir)
+{
+    // Each try adds one directory; one that sorts before ".." when "."
+    // does not is kept. Hash order is fixed per name, so this ends soon.
+    for (int i = 0; i < 200; i++) {
+        std::vector<ReadEntry> listing = expected_listing(dir);
+        if (listing.size() >= 2 && listing[1].name == "..")
+            return;
+        std::string spare = dir + "/saves" + std::to_string(i);
+        make_dir(spare);
+        listing = expected_listing(dir);
+        if (listing.size() >= 2 && listing[1].name == "..")
+            return;
+        rmdir(spare.c_str());
+    }
+    throw std::runtime_error("no layout puts '..' second in " + dir);
+}
+
+ExpectedScreen screen_at(const std::string &dir, int index)
+{
+    ExpectedScreen s;
+    s.path = real_path(dir);
+    s.entries = expected_listing(dir);
+    int last_row_index = LAST_ARROW_ROW - FIRST_ENTRY_ROW;
+    s.offset = index > last_row_index ? index - last_row_index : 0;
+    s.cursor_row = FIRST_ENTRY_ROW + index - s.offset;
+    return s;
+}
+
+Script &move_down_to(Script &script, int index)
+{
+    return script.tap(BUTTON_DOWN, index);
+}

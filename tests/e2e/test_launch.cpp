@@ -1,0 +1,49 @@
+// The typical press: R on demo.run under the rule "run *".
+#include "fixtures.h"
+#include "session.h"
+
+#include <gtest/gtest.h>
+
+TEST(TypicalPress, ActivateOnDemoRunExecsItInTheBrowsedDirectory)
+{
+    TempDir tree;
+    add_font(tree.path);
+    add_rules(tree.path, "run *\n");
+    add_program(tree / "demo.run");
+    make_dir(tree / "music");
+    write_file(tree / "notes.txt", "not a program\n");
+    int demo = index_of(expected_listing(tree.path), "demo.run");
+    ASSERT_GE(demo, 0);
+
+    SessionOptions options;
+    options.start_dir = tree.path;
+    options.script.frame("start");
+    move_down_to(options.script, demo).frame("on-demo").press(BUTTON_R);
+    Session s = run_session(options);
+    if (!session_ran(s))
+        return;
+
+    EXPECT_EQ(s.out, "Exec: ./demo.run demo.run\n");
+    EXPECT_TRUE(exited_with(s, 0)) << "status " << s.status;
+    ASSERT_TRUE(s.recorded) << "demo.run never ran";
+    EXPECT_EQ(s.record.argv, (std::vector<std::string>{"./demo.run", "demo.run"}));
+    EXPECT_EQ(s.record.cwd, real_path(tree.path));
+    EXPECT_EQ(s.record.env, s.env);
+    EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+    EXPECT_FALSE(s.script_done) << "the press did not replace the browser";
+
+    Frame start(s.frame_path("start"));
+    EXPECT_TRUE(shows_screen(start, screen_at(tree.path, 0)));
+    Frame on_demo(s.frame_path("on-demo"));
+    EXPECT_TRUE(shows_screen(on_demo, screen_at(tree.path, demo)));
+    // The coarse view of the same frame: entry rows by kind, one arrow.
+    std::vector<int> dirs, files;
+    std::vector<ReadEntry> listing = expected_listing(tree.path);
+    for (size_t i = 0; i < listing.size(); i++)
+        (listing[i].is_dir ? dirs : files).push_back(FIRST_ENTRY_ROW + static_cast<int>(i));
+    EXPECT_EQ(rows_with(on_demo, RGB_DIRECTORY), dirs);
+    EXPECT_EQ(rows_with(on_demo, RGB_FILE), files);
+    EXPECT_EQ(arrow_rows(on_demo), std::vector<int>{FIRST_ENTRY_ROW + demo});
+    EXPECT_GT(title_text_pixels(on_demo), 0);
+    keep_shot(s, "on-demo", "typical-press");
+}
