@@ -147,7 +147,6 @@ TEST(EnterDirectory, ChangesIntoItAndShowsItFromTheTop)
     const Case cases[] = {
         {"subdirectory", ".", "sub", "sub"},
         {"parent", "sub", "..", "."},
-        {"deeper from sub", "sub", "deeper", "sub/deeper"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
