@@ -54,6 +54,9 @@ static void step_page_up(BrowserState *state, const DirListing *listing)
 static void step_activate(BrowserState *state, DirListing *listing, const LaunchRules *rules)
 {
     if (state->parent) {
+        // With no second entry nothing redraws the screen, and the old
+        // arrow would stay beside the new one.
+        draw_arrow(state, COLOUR_BACKGROUND);
         state->offset = 0;
         state->cursor_row = FIRST_ENTRY_ROW + 1;
         state->activate = 1;

@@ -1,0 +1,190 @@
+#include "flip_counter.h"
+#include "input/joystick_input.h"
+#include "input_helpers.h"
+#include "screen/screen_drawing.h"
+#include "screen_probe.h"
+#include "temp_tree.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Three real directories, e0 to e2, shown with the arrow on e0: an
+// activation would show as a change of directory.
+class PollInput : public ::testing::Test {
+protected:
+    BrowserState state;
+    DirListing listing;
+    LaunchRules rules = no_rules();
+    TempDir tmp;
+    std::unique_ptr<ScopedChdir> in_tmp;
+    std::string root;  // tmp as getcwd spells it
+    bool ready = false;
+
+    void SetUp() override
+    {
+        if (!open_test_screen(&state))
+            return;
+        for (const char *name : {"e0", "e1", "e2"})
+            make_dir(tmp / name);
+        in_tmp = std::make_unique<ScopedChdir>(tmp.path);
+        root = current_dir();
+        ASSERT_EQ(alloc_listing(&listing), MAX_ENTRIES);
+        fill_listing(&listing, root, {"e0", "e1", "e2"}, KIND_DIRECTORY);
+        draw_screen(&state, &listing);
+        drain_events();
+        flip_count = 0;
+        ready = true;
+    }
+
+    int poll()
+    {
+        return poll_input(&state, &listing, &rules);
+    }
+
+    // Paints the arrow out, so a step that draws it shows.
+    void erase_arrow()
+    {
+        state.text_row = state.cursor_row;
+        draw_text("->", &state, state.colours[COLOUR_BACKGROUND]);
+        ASSERT_TRUE(arrow_rows(state.screen).empty());
+        flip_count = 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(PollInput, EmptyQueueReturnsZeroAndDrawsNothing)
+{
+    if (!ready)
+        return;
+    EXPECT_EQ(poll(), 0);
+    EXPECT_EQ(flip_count, 0);
+    EXPECT_EQ(state.cursor_row, 2);
+    EXPECT_EQ(flags_set(state), "");
+}
+
+TEST_F(PollInput, PressOfQuitAloneReturnsOneWithoutDrawing)
+{
+    if (!ready)
+        return;
+    push_press(8);
+    EXPECT_EQ(poll(), 1);
+    EXPECT_EQ(state.quit, 1);
+    EXPECT_EQ(state.button, 8);
+    EXPECT_EQ(flip_count, 0) << "a step that returns 1 draws no arrow";
+}
+
+TEST_F(PollInput, PressAndReleaseOfQuitInOneCallCarriesOn)
+{
+    if (!ready)
+        return;
+    push_press(8);
+    push_release(8);
+    EXPECT_EQ(poll(), 0) << "the release cleared quit before the last step";
+    EXPECT_EQ(state.quit, 0);
+    EXPECT_EQ(flip_count, 1) << "only the last step drew the arrow";
+}
+
+TEST_F(PollInput, QuitHeldThroughALaterEventReturnsOne)
+{
+    if (!ready)
+        return;
+    struct Later {
+        const char *what;
+        Uint8 type;
+        int button;
+    };
+    const Later cases[] = {
+        {"key press", SDL_KEYDOWN, -1},
+        {"SDL quit request", SDL_QUIT, -1},
+        {"mouse button", SDL_MOUSEBUTTONDOWN, -1},
+        {"press of unmapped 12", SDL_JOYBUTTONDOWN, 12},
+        {"release of 4", SDL_JOYBUTTONUP, 4},
+    };
+    for (const Later &c : cases) {
+        clear_flags(&state);
+        push_press(8);
+        if (c.button < 0)
+            push_of_type(c.type);
+        else
+            push_button(c.type, c.button);
+        EXPECT_EQ(poll(), 1) << c.what;
+        EXPECT_EQ(state.quit, 1) << c.what;
+    }
+    EXPECT_EQ(flip_count, 0);
+}
+
+TEST_F(PollInput, OtherEventsChangeNoFlagButRunAStep)
+{
+    if (!ready)
+        return;
+    for (Uint8 type : {SDL_KEYDOWN, SDL_QUIT, SDL_MOUSEMOTION}) {
+        erase_arrow();
+        state.button = 77;
+        push_of_type(type);
+        EXPECT_EQ(poll(), 0) << "event type " << int(type) << ": only button 8 ends the browser";
+        EXPECT_EQ(flags_set(state), "") << "event type " << int(type);
+        EXPECT_EQ(state.button, 77) << "event type " << int(type);
+        EXPECT_EQ(flip_count, 1) << "event type " << int(type);
+        EXPECT_EQ(arrow_rows(state.screen), std::vector<int>{2}) << "event type " << int(type);
+    }
+}
+
+TEST_F(PollInput, HeldButtonActsAgainOnAnyEvent)
+{
+    if (!ready)
+        return;
+    push_press(4);
+    push_of_type(SDL_KEYDOWN);
+    EXPECT_EQ(poll(), 0);
+    EXPECT_EQ(state.cursor_row, 4) << "down acted on its press and again on the key event";
+    EXPECT_EQ(state.down, 1);
+    EXPECT_EQ(arrow_rows(state.screen), std::vector<int>{4});
+}
+
+TEST_F(PollInput, UnmappedButtonLeavesItsNumberAndNoFlag)
+{
+    if (!ready)
+        return;
+    for (int button : {1, 12, 200}) {
+        for (Uint8 type : {SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP}) {
+            erase_arrow();
+            push_button(type, button);
+            EXPECT_EQ(poll(), 0);
+            EXPECT_EQ(state.button, button);
+            EXPECT_EQ(flags_set(state), "") << "button " << button;
+            EXPECT_EQ(flip_count, 1) << "button " << button << ": the step still ran";
+            EXPECT_EQ(arrow_rows(state.screen), std::vector<int>{2});
+        }
+    }
+}
+
+TEST_F(PollInput, ReleaseOf18WhileElevenIsHeldActivatesNothing)
+{
+    if (!ready)
+        return;
+    // As right after the press of 11 and of 18, before any step acted.
+    state.activate = 1;
+    push_release(18);
+    EXPECT_EQ(poll(), 0);
+    EXPECT_EQ(state.activate, 0);
+    EXPECT_EQ(current_dir(), root) << "the release cleared activate, so no entry was entered";
+    EXPECT_EQ(flip_count, 1);
+}
+
+TEST_F(PollInput, PressOfActivateEntersTheSelectedEntryOnce)
+{
+    if (!ready)
+        return;
+    push_press(4);
+    push_release(4);
+    push_press(11);
+    EXPECT_EQ(poll(), 0);
+    EXPECT_EQ(current_dir(), root + "/e1");
+    EXPECT_EQ(state.activate, 0);
+    EXPECT_EQ(state.cursor_row, 2);
+    EXPECT_EQ(state.offset, 0);
+    EXPECT_EQ(std::string(listing.path), root + "/e1");
+}
