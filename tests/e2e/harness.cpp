@@ -41,6 +41,10 @@ struct Harness {
     long flips = 0;
     int log_fd = STDERR_FILENO;
     std::string frames;
+    // The screen as the last flip showed it: frames are what the user
+    // saw, so drawing that was never flipped does not count.
+    std::vector<Uint8> shown;
+    int shown_w = 0, shown_h = 0, shown_pitch = 0;
 };
 
 Harness harness;
@@ -194,12 +198,36 @@ SDL_Event make_event(const Step &step)
     return event;
 }
 
+void keep_shown(SDL_Surface *screen)
+{
+    if (SDL_LockSurface(screen) != 0)
+        return;
+    const Uint8 *pixels = static_cast<const Uint8 *>(screen->pixels);
+    harness.shown.assign(pixels, pixels + static_cast<size_t>(screen->pitch) * screen->h);
+    harness.shown_w = screen->w;
+    harness.shown_h = screen->h;
+    harness.shown_pitch = screen->pitch;
+    SDL_UnlockSurface(screen);
+}
+
 void save_frame(const Step &step)
 {
     std::string path = harness.frames + "/" + step.name + ".bmp";
     SDL_Surface *screen = SDL_GetVideoSurface();
-    if (screen == nullptr || SDL_SaveBMP(screen, path.c_str()) != 0)
+    if (screen == nullptr || harness.shown.empty()) {
+        log_line("error: frame " + step.name + ": nothing has been shown yet");
+        return;
+    }
+    const SDL_PixelFormat *f = screen->format;
+    SDL_Surface *copy = SDL_CreateRGBSurfaceFrom(harness.shown.data(), harness.shown_w, harness.shown_h,
+                                                 f->BitsPerPixel, harness.shown_pitch, f->Rmask, f->Gmask,
+                                                 f->Bmask, f->Amask);
+    if (copy != nullptr && f->palette != nullptr)
+        SDL_SetColors(copy, f->palette->colors, 0, f->palette->ncolors);
+    if (copy == nullptr || SDL_SaveBMP(copy, path.c_str()) != 0)
         log_line("error: frame " + step.name + " not saved: " + SDL_GetError());
+    if (copy != nullptr)
+        SDL_FreeSurface(copy);
 }
 
 void log_step(const Step &step)
@@ -278,6 +306,11 @@ extern "C" int SDL_PollEvent(SDL_Event *event)
 extern "C" int SDL_Flip(SDL_Surface *screen)
 {
     static FlipFn real_flip = reinterpret_cast<FlipFn>(dlsym(RTLD_NEXT, "SDL_Flip"));
+    if (!harness.loaded)
+        load_script();
     harness.flips++;
-    return real_flip(screen);
+    int result = real_flip(screen);
+    if (harness.active && screen != nullptr)
+        keep_shown(screen);
+    return result;
 }

@@ -85,6 +85,6 @@ TEST(UnreadableStartDirectory, ShowsTheMessageAnEmptyListAndStillAnswers)
     EXPECT_EQ(rows_with(parent, RGB_DIRECTORY), std::vector<int>{});
     EXPECT_EQ(rows_with(parent, RGB_FILE), std::vector<int>{});
     std::vector<int> arrows = arrow_rows(parent);
-    EXPECT_NE(std::find(arrows.begin(), arrows.end(), 3), arrows.end()) << describe(parent);
+    EXPECT_TRUE(std::count(arrows.begin(), arrows.end(), 3) == 1) << describe(parent);
     EXPECT_EQ(title_text_pixels(parent), 0);
 }
