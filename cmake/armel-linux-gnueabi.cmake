@@ -53,4 +53,24 @@ unset(ENV{PKG_CONFIG_PATH})
 # With -L, qemu serves any absolute path that also exists in the sysroot
 # from the sysroot: keep the sysroot free of the paths the tests use.
 find_program(TAVRO_QEMU_ARM qemu-arm REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVRO_QEMU_ARM} -L ${TAVRO_ARM_SYSROOT})
+
+# qemu-user reverses the environment of the program it starts; a small
+# program for the build machine puts it back (see qemu-env-order.cpp).
+if(NOT TAVRO_QEMU_ENV_ORDER AND DEFINED ENV{TAVRO_QEMU_ENV_ORDER})
+  set(TAVRO_QEMU_ENV_ORDER $ENV{TAVRO_QEMU_ENV_ORDER})
+endif()
+if(NOT TAVRO_QEMU_ENV_ORDER)
+  set(TAVRO_QEMU_ENV_ORDER ${CMAKE_BINARY_DIR}/tavro-qemu-arm)
+endif()
+set(TAVRO_QEMU_ENV_ORDER ${TAVRO_QEMU_ENV_ORDER} CACHE FILEPATH "Starts qemu-arm with the environment in its order")
+set(ENV{TAVRO_QEMU_ENV_ORDER} ${TAVRO_QEMU_ENV_ORDER})
+set(qemu_env_order_source ${CMAKE_CURRENT_LIST_DIR}/qemu-env-order.cpp)
+if(NOT EXISTS ${TAVRO_QEMU_ENV_ORDER} OR ${qemu_env_order_source} IS_NEWER_THAN ${TAVRO_QEMU_ENV_ORDER})
+  execute_process(
+    COMMAND c++ -std=c++17 -O2 -Wall -Wextra -Werror -o ${TAVRO_QEMU_ENV_ORDER} ${qemu_env_order_source}
+    RESULT_VARIABLE built)
+  if(NOT built EQUAL 0)
+    message(FATAL_ERROR "could not build ${TAVRO_QEMU_ENV_ORDER} with the build machine's c++")
+  endif()
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVRO_QEMU_ENV_ORDER} ${TAVRO_QEMU_ARM} -L ${TAVRO_ARM_SYSROOT})
