@@ -41,6 +41,8 @@ const Step STEPS[] = {
     {"page down with 16 entries does nothing", 16, 5, 0, PAGE_DOWN, 5, 0, -1, false, 1, 5, 0},
     {"page up at offset 7", 20, 9, 7, PAGE_UP, 2, 0, -1, true, 18 + 1, 2, 0},
     {"page up at offset 0 still redraws", 20, 9, 0, PAGE_UP, 2, 0, -1, true, 18 + 1, 2, 0},
+    {"page up at offset 20", 40, 6, 20, PAGE_UP, 2, 5, -1, true, 18 + 1, 2, 0},
+    {"page down at offset 20 with 40 entries", 40, 6, 20, PAGE_DOWN, 2, 35, -1, true, 7 + 1, 2, 0},
     {"page down runs before up", 20, 5, 0, PAGE_DOWN | UP, 2, 14, -1, true, 7 + 8 + 1, 2, 0},
     {"parent with 20 entries enters index 1", 20, 7, 3, PARENT, 2, 0, 1, true, 1 + 4 + 1, 2, 0},
     {"parent with one entry", 1, 2, 0, PARENT, 3, 0, -1, false, 2, 3, 0},
@@ -48,6 +50,7 @@ const Step STEPS[] = {
     {"activate on row 5 at offset 10", 20, 5, 10, ACTIVATE, 2, 0, 13, true, 4 + 1, 2, 0},
     {"down and up: back on the start row", 5, 3, 0, DOWN | UP, 3, 0, -1, false, 3, 3, 0},
     {"down and quit: moved, no arrow", 5, 3, 0, DOWN | QUIT, 4, 0, -1, false, 1, -1, 1},
+    {"activate and quit: entered first", 5, 3, 0, ACTIVATE | QUIT, 2, 0, 1, true, 4, 2, 1},
     {"quit alone draws nothing", 5, 4, 0, QUIT, 4, 0, -1, false, 0, 4, 1},
     {"no flag: the arrow is drawn again", 5, 4, 0, 0, 4, 0, -1, false, 1, 4, 0},
     {"empty listing: down", 0, 2, 0, DOWN, 2, 0, -1, false, 1, 2, 0},
@@ -84,7 +87,7 @@ TEST(Navigate, OneStepPerTableRow)
     // activate_entry went into.
     TempDir tmp;
     std::vector<std::string> names;
-    for (int i = 0; i < 20; i++) {
+    for (int i = 0; i < 40; i++) {
         names.push_back("e" + std::to_string(i));
         make_dir(tmp / names.back());
     }
