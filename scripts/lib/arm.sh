@@ -59,16 +59,18 @@ arm_package_list() {
         /^  Candidate:/ && $2 != "(none)" { print name, $2 }'
 }
 
-# arm_cached_package_list CACHE
+# arm_cached_package_list CACHE [refresh]
 # apt here keeps no binary cache, so every apt call costs seconds: the
-# list is kept beside the downloads until apt's lists change.
+# list is kept beside the downloads until apt's lists change, or until
+# "refresh" asks for it anew.
 arm_cached_package_list() {
-    local cache=$1 key
+    local cache=$1 refresh=${2:-} key
     key=$( {
         declare -p ARM_RUNTIME_PACKAGES ARM_DEV_PACKAGES
         stat -c '%n %s %Y' /var/lib/apt/lists/*_Packages* 2>/dev/null
     } | md5sum | cut -d' ' -f1)
-    if [ -f "$cache/packages.list" ] && [ "$(cat "$cache/packages.key" 2>/dev/null)" = "$key" ]; then
+    if [ -z "$refresh" ] && [ -f "$cache/packages.list" ] &&
+        [ "$(cat "$cache/packages.key" 2>/dev/null)" = "$key" ]; then
         cat "$cache/packages.list"
         return 0
     fi
@@ -86,11 +88,43 @@ arm_deb_name() {
     echo "${name}_${version}_${arch}.deb"
 }
 
+# arm_download CACHE < LIST
+# Fetches the packages of LIST that the cache lacks and drops versions
+# that LIST no longer names. Prints the .deb names of LIST; fails when one
+# could not be had.
+arm_download() {
+    local cache=$1
+    local missing=() wanted=() pkg version deb
+    while read -r pkg version; do
+        deb=$(arm_deb_name "$pkg" "$version")
+        wanted+=("$deb")
+        [ -f "$cache/$deb" ] && continue
+        if [ "${pkg##*:}" = all ]; then
+            missing+=("${pkg%%:*}=$version")
+        else
+            missing+=("$pkg=$version")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Downloading ${#missing[@]} armel packages into $cache" >&2
+        (cd "$cache" && apt-get download -qq -o APT::Sandbox::User=root "${missing[@]}" >/dev/null) || true
+    fi
+    for deb in "$cache"/*.deb; do
+        [ -e "$deb" ] || continue
+        printf '%s\n' "${wanted[@]}" | grep -qxF "$(basename "$deb")" || rm -f "$deb"
+    done
+    for deb in "${wanted[@]}"; do
+        [ -f "$cache/$deb" ] || return 1
+    done
+    printf '%s\n' "${wanted[@]}"
+}
+
 # arm_make_sysroot SYSROOT CACHE
-# Downloads what is missing from the cache and unpacks the sysroot again
+# Downloads what is missing into the cache and unpacks the sysroot again
 # only when the package list changed.
 arm_make_sysroot() {
     local sysroot=$1 cache=$2
+    mkdir -p "$cache"
     local list
     list=$(arm_cached_package_list "$cache") || return 1
     local pkg
@@ -102,41 +136,27 @@ arm_make_sysroot() {
         return 0
     fi
 
-    mkdir -p "$cache"
-    local missing=() wanted=() pkg version
-    while read -r pkg version; do
-        local deb
-        deb=$(arm_deb_name "$pkg" "$version")
-        wanted+=("$deb")
-        [ -f "$cache/$deb" ] && continue
-        if [ "${pkg##*:}" = all ]; then
-            missing+=("${pkg%%:*}=$version")
-        else
-            missing+=("$pkg=$version")
-        fi
-    done <<<"$list"
-    if [ ${#missing[@]} -gt 0 ]; then
-        echo "Downloading ${#missing[@]} armel packages into $cache"
-        (cd "$cache" && apt-get download -qq -o APT::Sandbox::User=root "${missing[@]}" >/dev/null)
+    local debs
+    if ! debs=$(arm_download "$cache" <<<"$list"); then
+        # Old lists name versions that the archive has since replaced.
+        echo "Refreshing apt's lists" >&2
+        apt-get update -qq
+        list=$(arm_cached_package_list "$cache" refresh) || return 1
+        debs=$(arm_download "$cache" <<<"$list") || {
+            echo "could not download the armel packages" >&2
+            return 1
+        }
     fi
-    # Versions that the list no longer names.
-    local old
-    for old in "$cache"/*.deb; do
-        printf '%s\n' "${wanted[@]}" | grep -qxF "$(basename "$old")" || rm -f "$old"
-    done
 
     echo "Unpacking the armel sysroot into $sysroot"
-    local fresh=$sysroot.new
+    local fresh=$sysroot.new deb
     rm -rf "$fresh"
     mkdir -p "$fresh"
-    local deb
-    for deb in "${wanted[@]}"; do
-        [ -f "$cache/$deb" ] || { echo "download of $deb failed" >&2; return 1; }
+    while read -r deb; do
         dpkg -x "$cache/$deb" "$fresh"
-    done
+    done <<<"$debs"
     rm -rf "$fresh/usr/share/doc" "$fresh/usr/share/man" "$fresh/usr/share/lintian"
-    local path
-    local top=${TOP#/} tmp=${TMPDIR:-/tmp}
+    local path top=${TOP#/} tmp=${TMPDIR:-/tmp}
     for path in "${ARM_MUST_NOT_SHADOW[@]}" "$top" "${tmp#/}"; do
         if [ -e "$fresh/$path" ] || [ -L "$fresh/$path" ]; then
             echo "the armel sysroot has /$path, which would hide the real one from qemu -L" >&2
