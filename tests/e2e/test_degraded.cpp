@@ -74,6 +74,7 @@ TEST(UnreadableStartDirectory, ShowsTheMessageAnEmptyListAndStillAnswers)
     ASSERT_TRUE(s.recorded) << "Start did not hand over";
     EXPECT_EQ(s.record.argv, std::vector<std::string>{"/usr/gp2x/gp2xmenu"});
     EXPECT_EQ(s.record.cwd, "/usr/gp2x");
+    EXPECT_EQ(s.record.env, s.env);
 
     // No path was read, so the title is empty, and there are no entries.
     ExpectedScreen empty{"", {}, 0, 2};
