@@ -168,19 +168,20 @@ arm_make_sysroot() {
     mv "$fresh" "$sysroot"
 }
 
-# gtest_summary DIR
+# gtest_summary LABEL DIR
 # ctest counts test programs; this counts the cases in the XML reports
-# that GTEST_OUTPUT=xml:DIR/ left, and names each skipped one with its
-# reason, so that what ARM could not run is never silent.
+# that GTEST_OUTPUT=xml:DIR/ left, names each skipped one with its reason
+# (so that what ARM could not run is never silent), and closes on
+# "LABEL: N passed, N failed, N skipped".
 gtest_summary() {
-    local dir=$1
-    cat "$dir"/*.xml 2>/dev/null | awk '
-        function attr(line, name,    rest) {
+    local label=$1 dir=$2
+    cat "$dir"/*.xml 2>/dev/null | awk -v label="$label" '
+        function attr(line, name) {
             if (!match(line, name "=\"[^\"]*\"")) return ""
             return substr(line, RSTART + length(name) + 2, RLENGTH - length(name) - 3)
         }
         function decode(s) {
-            gsub(/&#x0A;/, " ", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "'\''", s)
+            gsub(/&#x0A;/, " ", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
             gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&amp;/, "\\&", s)
             return s
         }
@@ -188,15 +189,14 @@ gtest_summary() {
             cases++
             current = attr($0, "classname") "." attr($0, "name")
             skipped_case = /result="skipped"/
+            failed_case = 0
             if (skipped_case) skipped++
         }
+        /<failure / && !failed_case { failed_case = 1; failed++ }
         /<skipped message=/ && skipped_case {
             reason = decode(attr($0, "message"))
             sub(/^[^ ]*:[0-9]+ /, "", reason)   # drop the file:line prefix
-            lines[skipped] = current ": " reason
+            print "skipped on " label ": " current ": " reason
         }
-        END {
-            printf "%d test cases ran, %d skipped\n", cases, skipped
-            for (i = 1; i <= skipped; i++) print "  skipped " lines[i]
-        }'
+        END { printf "%s: %d passed, %d failed, %d skipped\n", label, cases - skipped - failed, failed, skipped }'
 }
