@@ -36,12 +36,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Without 64-bit offsets readdir fails with EOVERFLOW on ext4 under
-# qemu-user (64-bit inode numbers and d_off cookies), which the browser
-# would show as an empty listing. -Wno-psabi: the GCC 7.1 ABI notes are
-# matter only next to code built by GCC older than 7.1.
-set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 -Wno-psabi")
-set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 -Wno-psabi")
+# -Wno-psabi: the GCC 7.1 ABI notes matter only next to code built by
+# GCC older than 7.1. (64-bit file offsets are set for every build.)
+set(CMAKE_C_FLAGS_INIT "-Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
 
 # pkg-config must see the sysroot's .pc files only, with its paths
 # rewritten into the sysroot.

@@ -53,8 +53,8 @@ if(GP2X_SYSROOT)
 endif()
 
 # The console's CPU is an ARM920T (ARMv4T, no VFP).
-set(CMAKE_C_FLAGS_INIT "-march=armv4t -mtune=arm920t -D_FILE_OFFSET_BITS=64")
-set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -mtune=arm920t -D_FILE_OFFSET_BITS=64")
+set(CMAKE_C_FLAGS_INIT "-march=armv4t -mtune=arm920t")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -mtune=arm920t")
 
 # pkg-config --static adds the libraries that SDL itself links.
 if(GP2X_STATIC)

@@ -13,12 +13,12 @@ static void draw_background(BrowserState *state)
     SDL_FillRect(state->screen, &bar, map_packed(state->screen, PACKED_TITLE_BAR));
 }
 
+// text_col stays at the title's column for the entries.
 static void draw_entries(BrowserState *state, const DirListing *listing)
 {
     int end = state->offset + DRAWN_ENTRIES;
     if (listing->count <= end)
         end = listing->count;
-    state->text_col = TEXT_COLUMN;
     for (int i = state->offset; i < end; i++) {
         state->text_row = i - state->offset + FIRST_ENTRY_ROW;
         draw_text(listing->names[i], state, state->colours[listing->kinds[i]]);

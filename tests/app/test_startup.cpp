@@ -158,57 +158,6 @@ bool start_on_terminal(const std::string &cwd, const std::vector<std::string> &e
     return pid > 0;
 }
 
-// An Xvfb started without -noreset resets when its last client leaves and
-// refuses connections meanwhile. A client of our own, in a child that
-// waits to be killed, keeps it from resetting while tavro connects.
-// Returns the child's pid, or -1 when no connection could be had.
-pid_t hold_display()
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        for (int i = 0; i < 50; i++) {
-            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-                char yes = 1;
-                if (write(ready[1], &yes, 1) == 1)
-                    pause();
-                _exit(0);
-            }
-            usleep(100 * 1000);
-        }
-        _exit(1);
-    }
-    close(ready[1]);
-    char got = 0;
-    bool held = pid > 0 && read(ready[0], &got, 1) == 1 && got == 1;
-    close(ready[0]);
-    if (pid > 0 && !held) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return held ? pid : -1;
-}
-
-struct DisplayHold {
-    pid_t pid = hold_display();
-    DisplayHold() = default;
-    DisplayHold(const DisplayHold &) = delete;
-    DisplayHold &operator=(const DisplayHold &) = delete;
-    ~DisplayHold()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 std::string read_available(int fd)
 {
     std::string out;
@@ -238,8 +187,6 @@ TEST(NormalStart, PrintsNothingAndKeepsRunning)
     make_dir(start / "games");
     write_file(start / "readme.txt", "hello\n");
 
-    DisplayHold hold;
-    ASSERT_GT(hold.pid, 0) << "cannot connect to the X display " << display;
     RunningTavro t;
     ASSERT_TRUE(start_on_terminal(start.path, {"SDL_VIDEODRIVER=x11"}, &t)) << strerror(errno);
     std::string out;

@@ -9,15 +9,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-bool open_input_screen(BrowserState *state)
-{
-    const char *display = getenv("DISPLAY");
-    if (display != nullptr && *display != '\0' && SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        for (int i = 0; i < 50 && SDL_Init(SDL_INIT_VIDEO) != 0; i++)
-            usleep(100 * 1000);
-    return open_test_screen(state);
-}
-
 const FlagField FLAG_FIELDS[7] = {
     {"up", &BrowserState::up},           {"down", &BrowserState::down},
     {"page_up", &BrowserState::page_up}, {"page_down", &BrowserState::page_down},

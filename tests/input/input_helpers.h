@@ -10,11 +10,6 @@
 #include <string>
 #include <vector>
 
-// open_test_screen, after a few tries at reaching the X display: an Xvfb
-// started without -noreset refuses connections for a moment after its
-// last client, maybe another test process, has left.
-bool open_input_screen(BrowserState *state);
-
 // The seven flags, by name, for checks that walk them all.
 struct FlagField {
     const char *name;

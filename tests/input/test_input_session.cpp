@@ -86,7 +86,7 @@ int index_of(const std::vector<ReadEntry> &entries, const std::string &name)
 TEST(InputSession, DownEnterParentPageLaunchQuit)
 {
     Session s;
-    if (!open_input_screen(&s.state))
+    if (!open_test_screen(&s.state))
         return;
     TempDir tmp;
     for (const char *dir : {"dir1", "dir2", "dir3"}) {

@@ -80,7 +80,7 @@ const int SENTINEL_X = 300, SENTINEL_Y = 225, SENTINEL_W = 20, SENTINEL_H = 15;
 TEST(Navigate, OneStepPerTableRow)
 {
     BrowserState state;
-    if (!open_input_screen(&state))
+    if (!open_test_screen(&state))
         return;
     // Every entry is a real empty directory named after its index, so the
     // directory the process stands in after the step tells which entry

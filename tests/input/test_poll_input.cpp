@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        if (!open_input_screen(&state))
+        if (!open_test_screen(&state))
             return;
         for (const char *name : {"e0", "e1", "e2"})
             make_dir(tmp / name);

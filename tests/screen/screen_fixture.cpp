@@ -14,22 +14,8 @@ std::string fixture_name(int i)
     return (fixture_kind(i) == KIND_DIRECTORY ? "DIR " : "FILE ") + std::to_string(i);
 }
 
-// An Xvfb started without -noreset refuses connections for a moment
-// after its last client leaves, as another test process may just have.
-// Connecting first, with a few tries, lets open_display find SDL's video
-// already up on the display.
-static void connect_with_retries()
-{
-    const char *display = getenv("DISPLAY");
-    if (display == nullptr || *display == '\0' || SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        return;
-    for (int i = 0; i < 50 && SDL_Init(SDL_INIT_VIDEO) != 0; i++)
-        usleep(100 * 1000);
-}
-
 void ScreenTest::SetUp()
 {
-    connect_with_retries();
     static DirListing buffers;
     static bool allocated = alloc_listing(&buffers) == MAX_ENTRIES;
     ASSERT_TRUE(allocated);

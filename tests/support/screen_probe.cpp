@@ -10,6 +10,15 @@ std::string vera_path()
     return TAVRO_VERA_TTF;
 }
 
+// An Xvfb started without -noreset refuses clients for a moment after its
+// last one leaves, as another test process may just have. Connecting
+// first, with a few tries, leaves SDL's video up for open_display.
+static void wait_for_display()
+{
+    for (int i = 0; i < 50 && SDL_Init(SDL_INIT_VIDEO) != 0; i++)
+        SDL_Delay(100);
+}
+
 bool open_test_screen(BrowserState *state)
 {
     const char *display = getenv("DISPLAY");
@@ -23,7 +32,7 @@ bool open_test_screen(BrowserState *state)
         return false;
     }
     // SDL keeps one display per process; open it once for all tests.
-    static SDL_Surface *screen = open_display();
+    static SDL_Surface *screen = (wait_for_display(), open_display());
     static TTF_Font *font = screen != nullptr ? open_font(vera_path().c_str()) : nullptr;
     if (screen == nullptr || font == nullptr) {
         ADD_FAILURE() << "display or font did not open: " << SDL_GetError();
