@@ -85,10 +85,7 @@ static ChildResult activate_dir_in(const std::string &start, const std::string &
             DirListing listing;
             alloc_listing(&listing);
             read_directory(&listing);
-            int index = -1;
-            for (int i = 0; i < listing.count; i++)
-                if (name == listing.names[i])
-                    index = i;
+            int index = index_of(listing, name);
             if (index < 0 || listing.kinds[index] != KIND_DIRECTORY)
                 return 91;
             if (between)

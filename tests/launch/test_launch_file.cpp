@@ -65,10 +65,7 @@ static ChildResult activate_file_in(const std::string &dir, const std::string &n
         DirListing listing;
         alloc_listing(&listing);
         read_directory(&listing);
-        int index = -1;
-        for (int i = 0; i < listing.count; i++)
-            if (name == listing.names[i])
-                index = i;
+        int index = index_of(listing, name);
         // "." and ".." come first, so a file's index is at least 2.
         if (index < 2)
             return 91;

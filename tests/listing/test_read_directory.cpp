@@ -28,14 +28,10 @@ struct ReadDirectory : ::testing::Test {
 
 bool listed(const DirListing &listing, const std::string &name, int *kind = nullptr)
 {
-    for (int i = 0; i < listing.count; i++) {
-        if (name == listing.names[i]) {
-            if (kind != nullptr)
-                *kind = listing.kinds[i];
-            return true;
-        }
-    }
-    return false;
+    int i = index_of(listing, name);
+    if (i >= 0 && kind != nullptr)
+        *kind = listing.kinds[i];
+    return i >= 0;
 }
 
 }  // namespace

@@ -123,3 +123,11 @@ std::vector<ReadEntry> expected_listing(const std::string &dir, size_t limit)
                 ordered.push_back(e);
     return ordered;
 }
+
+int index_of(const DirListing &listing, const std::string &name)
+{
+    for (int i = 0; i < listing.count; i++)
+        if (name == listing.names[i])
+            return i;
+    return -1;
+}

@@ -1,6 +1,8 @@
 // Real temporary directories for the tests, and the test's own readdir pass.
 #pragma once
 
+#include "listing/dir_listing.h"
+
 #include <string>
 #include <vector>
 
@@ -40,3 +42,6 @@ std::vector<ReadEntry> readdir_order(const std::string &dir);
 // The same entries as a listing should hold them: directories first,
 // each group in readdir's order, at most `limit` of readdir's entries.
 std::vector<ReadEntry> expected_listing(const std::string &dir, size_t limit = 255);
+
+// Index of the entry with this name in the listing, or -1.
+int index_of(const DirListing &listing, const std::string &name);
