@@ -82,11 +82,12 @@ std::string read_file(const std::string &path)
 
 static int remove_one(const char *path, const struct stat *, int, struct FTW *)
 {
-    // Unprivileged children may have left unreadable directories behind.
-    chmod(path, 0700);
     return remove(path);
 }
 
+// Tests leave directories that cannot be read or entered behind. Only
+// directories are touched: chmod on a symlink would change its target,
+// such as the system's font.
 static int open_up(const char *path, const struct stat *st, int type, struct FTW *)
 {
     if (type == FTW_D || type == FTW_DNR)
