@@ -116,6 +116,15 @@ struct LaunchCase {
     std::string command;  // the command path the Exec line shows
 };
 
+// Lays out the case's fixture in the tree and activates its file.
+static ChildResult launch_case(const LaunchCase &c, const LaunchTree &tree)
+{
+    if (!c.recorder_as.empty())
+        copy_file(recorder_path(), tree.browse + "/" + c.recorder_as, c.mode);
+    RulesFixture rules(c.rules);
+    return activate_file_in(tree.browse, c.name, rules, tree.record, tree.path_env);
+}
+
 TEST(LaunchFile, ExecsTheLauncherInTheBrowsedDirectory)
 {
     const LaunchCase cases[] = {
@@ -126,10 +135,7 @@ TEST(LaunchFile, ExecsTheLauncherInTheBrowsedDirectory)
     for (const LaunchCase &c : cases) {
         SCOPED_TRACE(c.what);
         LaunchTree tree;
-        if (!c.recorder_as.empty())
-            copy_file(recorder_path(), tree.browse + "/" + c.recorder_as, c.mode);
-        RulesFixture rules(c.rules);
-        ChildResult r = activate_file_in(tree.browse, c.name, rules, tree.record, tree.path_env);
+        ChildResult r = launch_case(c, tree);
 
         EXPECT_EQ(r.exit_code(), 0) << "the recorder exits 0";
         // The process was replaced: this line only got out by a flush.
@@ -159,10 +165,7 @@ TEST(LaunchFile, FailedExecOrNoRuleComesBackUnchanged)
     for (const LaunchCase &c : cases) {
         SCOPED_TRACE(c.what);
         LaunchTree tree;
-        if (!c.recorder_as.empty())
-            copy_file(recorder_path(), tree.browse + "/" + c.recorder_as, c.mode);
-        RulesFixture rules(c.rules);
-        ChildResult r = activate_file_in(tree.browse, c.name, rules, tree.record, tree.path_env);
+        ChildResult r = launch_case(c, tree);
 
         EXPECT_EQ(r.exit_code(), 0);
         std::string exec_line = c.command.empty() ? "" : "Exec: " + c.command + " " + c.name + "\n";
