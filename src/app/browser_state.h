@@ -3,19 +3,19 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <cstdint>
+#include <stdint.h>
 
 // Indexes into BrowserState::colours. The first two are the entry kinds.
-constexpr int COLOUR_DIRECTORY = 0;
-constexpr int COLOUR_FILE = 1;
-constexpr int COLOUR_BACKGROUND = 2;
+const int COLOUR_DIRECTORY = 0;
+const int COLOUR_FILE = 1;
+const int COLOUR_BACKGROUND = 2;
 
 // Packed colours: red in the lowest byte, then green, then blue.
-constexpr uint32_t PACKED_DIRECTORY = 0xF0F0F0;
-constexpr uint32_t PACKED_FILE = 0xA37658;
-constexpr uint32_t PACKED_BACKGROUND = 0xEFAC80;
+const uint32_t PACKED_DIRECTORY = 0xF0F0F0;
+const uint32_t PACKED_FILE = 0xA37658;
+const uint32_t PACKED_BACKGROUND = 0xEFAC80;
 
-constexpr int FIRST_ENTRY_ROW = 2;
+const int FIRST_ENTRY_ROW = 2;
 
 struct BrowserState {
     SDL_Surface *screen;

@@ -14,7 +14,7 @@ int exit_to_menu()
     // Lines printed before now would die with the process image when
     // stdout is a pipe or a file.
     fflush(stdout);
-    execl(MENU_PROGRAM, MENU_PROGRAM, static_cast<char *>(nullptr));
+    execl(MENU_PROGRAM, MENU_PROGRAM, static_cast<char *>(NULL));
     SDL_Quit();
     return 1;
 }

@@ -16,12 +16,12 @@ int main()
     DirListing listing;
 
     state.screen = open_display();
-    if (state.screen == nullptr) {
+    if (state.screen == NULL) {
         exit_to_menu();
         return -1;
     }
     state.font = open_font(FONT_FILE);
-    if (state.font == nullptr) {
+    if (state.font == NULL) {
         exit_to_menu();
         return -1;
     }

@@ -6,10 +6,10 @@
 #include "../listing/dir_listing.h"
 
 // The arrow's lowest row and the size of a page.
-constexpr int LAST_ARROW_ROW = 15;
-constexpr int PAGE_SIZE = 15;
+const int LAST_ARROW_ROW = 15;
+const int PAGE_SIZE = 15;
 // Buttons above this number name no flag.
-constexpr int LAST_MAPPED_BUTTON = 18;
+const int LAST_MAPPED_BUTTON = 18;
 
 // Takes every pending event; 1 when the last step asked to leave.
 int poll_input(BrowserState *state, DirListing *listing, const LaunchRules *rules);

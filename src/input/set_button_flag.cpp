@@ -1,25 +1,25 @@
 #include "joystick_input.h"
 
-// What each GP2X button number does; nullptr for none.
+// What each GP2X button number does; NULL for none.
 static int BrowserState::*const BUTTONS[LAST_MAPPED_BUTTON + 1] = {
     /* 0  stick up    */ &BrowserState::up,
-    /* 1              */ nullptr,
-    /* 2              */ nullptr,
-    /* 3              */ nullptr,
+    /* 1              */ NULL,
+    /* 2              */ NULL,
+    /* 3              */ NULL,
     /* 4  stick down  */ &BrowserState::down,
-    /* 5              */ nullptr,
-    /* 6              */ nullptr,
-    /* 7              */ nullptr,
+    /* 5              */ NULL,
+    /* 6              */ NULL,
+    /* 7              */ NULL,
     /* 8  Start       */ &BrowserState::quit,
-    /* 9              */ nullptr,
+    /* 9              */ NULL,
     /* 10 L           */ &BrowserState::parent,
     /* 11 R           */ &BrowserState::activate,
-    /* 12             */ nullptr,
-    /* 13             */ nullptr,
+    /* 12             */ NULL,
+    /* 13             */ NULL,
     /* 14 X           */ &BrowserState::page_down,
     /* 15 Y           */ &BrowserState::page_up,
-    /* 16             */ nullptr,
-    /* 17             */ nullptr,
+    /* 16             */ NULL,
+    /* 17             */ NULL,
     /* 18 stick press */ &BrowserState::activate,
 };
 
@@ -29,7 +29,7 @@ int set_button_flag(BrowserState *state, int event_type)
     if (state->button < 0 || state->button > LAST_MAPPED_BUTTON)
         return 0;
     int BrowserState::*flag = BUTTONS[state->button];
-    if (flag != nullptr)
+    if (flag != NULL)
         state->*flag = value;
     return 0;
 }

@@ -23,7 +23,7 @@ static void launch_file(const char *name, const LaunchRules *rules)
     printf("Exec: %s %s\n", command, name);
     // The line must not die with the process image when stdout is a pipe.
     fflush(stdout);
-    execl(command, command, name, static_cast<char *>(nullptr));
+    execl(command, command, name, static_cast<char *>(NULL));
     // A failed exec leaves the browser as it was.
 }
 

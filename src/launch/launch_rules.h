@@ -4,10 +4,10 @@
 #include "../app/browser_state.h"
 #include "../listing/dir_listing.h"
 
-constexpr int MAX_RULES = 10;
+const int MAX_RULES = 10;
 // Tokens and the command path; a token has at most 511 bytes.
-constexpr int TOKEN_BUFFER_SIZE = 512;
-constexpr int COMMAND_BUFFER_SIZE = 512;
+const int TOKEN_BUFFER_SIZE = 512;
+const int COMMAND_BUFFER_SIZE = 512;
 
 struct LaunchRules {
     char *suffixes[MAX_RULES];

@@ -38,14 +38,14 @@ static int alloc_slot(LaunchRules *rules, int i)
 {
     rules->suffixes[i] = static_cast<char *>(malloc(TOKEN_BUFFER_SIZE));
     rules->launchers[i] = static_cast<char *>(malloc(TOKEN_BUFFER_SIZE));
-    return rules->suffixes[i] != nullptr && rules->launchers[i] != nullptr;
+    return rules->suffixes[i] != NULL && rules->launchers[i] != NULL;
 }
 
 int load_rules(const char *path, LaunchRules *rules)
 {
     rules->count = 0;
     FILE *file = fopen(path, "r");
-    if (file == nullptr)
+    if (file == NULL)
         return -1;
 
     for (int i = 0; i < MAX_RULES; i++) {

@@ -1,16 +1,16 @@
 // The working directory's path and entries, directories first.
 #pragma once
 
-constexpr int KIND_DIRECTORY = 0;
-constexpr int KIND_FILE = 1;
+const int KIND_DIRECTORY = 0;
+const int KIND_FILE = 1;
 
 // Entries kept of one directory; readdir's later entries are dropped.
-constexpr int MAX_ENTRIES = 255;
+const int MAX_ENTRIES = 255;
 // A Linux name has at most 255 bytes: one more for the terminator keeps
 // every name whole.
-constexpr int NAME_BUFFER_SIZE = 256;
+const int NAME_BUFFER_SIZE = 256;
 // getcwd gets this size, so a path of 255 characters or more fails to read.
-constexpr int PATH_BUFFER_SIZE = 255;
+const int PATH_BUFFER_SIZE = 255;
 
 struct DirListing {
     char *path;

@@ -8,7 +8,7 @@
 static int fail_read(DIR *dir)
 {
     puts("Error reading working directory.");
-    if (dir != nullptr)
+    if (dir != NULL)
         closedir(dir);
     return -1;
 }
@@ -18,7 +18,7 @@ static int fail_read(DIR *dir)
 static int read_path(DirListing *listing)
 {
     char path[PATH_BUFFER_SIZE];
-    if (getcwd(path, sizeof path) == nullptr)
+    if (getcwd(path, sizeof path) == NULL)
         return -1;
     memcpy(listing->path, path, strlen(path) + 1);
     return 1;
@@ -35,14 +35,14 @@ static void store_entry(DirListing *listing, int i, const dirent *entry)
 int read_directory(DirListing *listing)
 {
     DIR *dir = opendir(".");
-    if (dir == nullptr)
+    if (dir == NULL)
         return fail_read(dir);
     if (read_path(listing) < 0)
         return fail_read(dir);
 
     int i = 0;
     const dirent *entry;
-    while (i < MAX_ENTRIES && (entry = readdir(dir)) != nullptr) {
+    while (i < MAX_ENTRIES && (entry = readdir(dir)) != NULL) {
         store_entry(listing, i, entry);
         i++;
     }

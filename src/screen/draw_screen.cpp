@@ -8,7 +8,7 @@ static Uint32 map_packed(const SDL_Surface *screen, uint32_t packed)
 
 static void draw_background(BrowserState *state)
 {
-    SDL_FillRect(state->screen, nullptr, map_packed(state->screen, state->colours[COLOUR_BACKGROUND]));
+    SDL_FillRect(state->screen, NULL, map_packed(state->screen, state->colours[COLOUR_BACKGROUND]));
     SDL_Rect bar = {0, 0, SCREEN_WIDTH, TITLE_BAR_HEIGHT};
     SDL_FillRect(state->screen, &bar, map_packed(state->screen, PACKED_TITLE_BAR));
 }

@@ -9,9 +9,9 @@ int draw_text(const char *text, BrowserState *state, uint32_t colour)
     where.h = 0;
 
     SDL_Surface *rendered = TTF_RenderText_Solid(state->font, text, unpack_colour(colour));
-    if (rendered == nullptr)
+    if (rendered == NULL)
         return 0;
-    SDL_UpperBlit(rendered, nullptr, state->screen, &where);
+    SDL_UpperBlit(rendered, NULL, state->screen, &where);
     SDL_FreeSurface(rendered);
     SDL_Flip(state->screen);
     return 1;

@@ -6,15 +6,15 @@ SDL_Surface *open_display()
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         printf("Could not initialize SDL. Error: %s\n", SDL_GetError());
-        return nullptr;
+        return NULL;
     }
     SDL_ShowCursor(SDL_DISABLE);
     // No joystick 0 only means that no buttons will arrive.
     SDL_JoystickOpen(0);
     SDL_Surface *screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8, SDL_ANYFORMAT);
-    if (screen == nullptr) {
+    if (screen == NULL) {
         printf("Could not create window. Error: %s\n", SDL_GetError());
-        return nullptr;
+        return NULL;
     }
     return screen;
 }

@@ -6,12 +6,12 @@ TTF_Font *open_font(const char *path)
 {
     if (TTF_Init() < 0) {
         printf("Could not initialize TTF. Error: %s\n", SDL_GetError());
-        return nullptr;
+        return NULL;
     }
     TTF_Font *font = TTF_OpenFont(path, FONT_SIZE);
-    if (font == nullptr) {
+    if (font == NULL) {
         printf("Could not load '%s'. Error: %s\n", path, SDL_GetError());
-        return nullptr;
+        return NULL;
     }
     return font;
 }

@@ -4,22 +4,22 @@
 #include "../app/browser_state.h"
 #include "../listing/dir_listing.h"
 
-#include <cstdint>
+#include <stdint.h>
 
-constexpr int SCREEN_WIDTH = 320;
-constexpr int SCREEN_HEIGHT = 240;
-constexpr int CELL_WIDTH = 10;
-constexpr int CELL_HEIGHT = 15;
-constexpr int FONT_SIZE = 15;
+const int SCREEN_WIDTH = 320;
+const int SCREEN_HEIGHT = 240;
+const int CELL_WIDTH = 10;
+const int CELL_HEIGHT = 15;
+const int FONT_SIZE = 15;
 
 // The title bar and the path over it are fixed, not part of the state.
-constexpr int TITLE_BAR_HEIGHT = 22;
-constexpr uint32_t PACKED_TITLE_BAR = 0x8BE8F0;
-constexpr uint32_t PACKED_TITLE_TEXT = 0x5892A3;
+const int TITLE_BAR_HEIGHT = 22;
+const uint32_t PACKED_TITLE_BAR = 0x8BE8F0;
+const uint32_t PACKED_TITLE_TEXT = 0x5892A3;
 
-constexpr int TEXT_COLUMN = 3;
+const int TEXT_COLUMN = 3;
 // Entries drawn per screen; the last two fall below the bottom edge.
-constexpr int DRAWN_ENTRIES = 16;
+const int DRAWN_ENTRIES = 16;
 
 // A packed colour's bytes as SDL_ttf and SDL_MapRGB take them.
 SDL_Color unpack_colour(uint32_t packed);
