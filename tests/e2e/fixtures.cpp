@@ -39,32 +39,6 @@ std::string real_path(const std::string &path)
     return resolved;
 }
 
-int index_of(const std::vector<ReadEntry> &listing, const std::string &name)
-{
-    for (size_t i = 0; i < listing.size(); i++)
-        if (listing[i].name == name)
-            return static_cast<int>(i);
-    return -1;
-}
-
-void put_parent_second(const std::string &dir)
-{
-    // Each try adds one directory; one that sorts before ".." when "."
-    // does not is kept. Hash order is fixed per name, so this ends soon.
-    for (int i = 0; i < 200; i++) {
-        std::vector<ReadEntry> listing = expected_listing(dir);
-        if (listing.size() >= 2 && listing[1].name == "..")
-            return;
-        std::string spare = dir + "/saves" + std::to_string(i);
-        make_dir(spare);
-        listing = expected_listing(dir);
-        if (listing.size() >= 2 && listing[1].name == "..")
-            return;
-        rmdir(spare.c_str());
-    }
-    throw std::runtime_error("no layout puts '..' second in " + dir);
-}
-
 ExpectedScreen screen_at(const std::string &dir, int index)
 {
     ExpectedScreen s;

@@ -20,14 +20,6 @@ void add_program(const std::string &path);
 // The path as getcwd reports it.
 std::string real_path(const std::string &path);
 
-// Index of the named entry in a listing; -1 when missing.
-int index_of(const std::vector<ReadEntry> &listing, const std::string &name);
-
-// Adds subdirectories to dir until ".." is the second entry of its
-// listing, the one the parent button (L) activates: readdir's hash order
-// may put "." there instead.
-void put_parent_second(const std::string &dir);
-
 // The screen of dir's listing with the arrow moved from the first entry
 // down to `index` by single steps: the list scrolls once the arrow is on
 // the bottom row.

@@ -73,14 +73,6 @@ struct Session {
     }
 };
 
-int index_of(const std::vector<ReadEntry> &entries, const std::string &name)
-{
-    for (size_t i = 0; i < entries.size(); i++)
-        if (entries[i].name == name)
-            return static_cast<int>(i);
-    return -1;
-}
-
 }  // namespace
 
 TEST(InputSession, DownEnterParentPageLaunchQuit)
@@ -98,6 +90,8 @@ TEST(InputSession, DownEnterParentPageLaunchQuit)
         write_file(tmp / ("file" + std::to_string(100 + i)), "");
     copy_file(recorder_path(), tmp / "x.run", 0755);
     write_file(tmp / "tavro.conf", "run *\n");
+    // L activates entry 1: make it ".." whatever the file system's order.
+    put_parent_second(tmp / "dir2");
 
     ScopedChdir in_tmp(tmp.path);
     const std::string root = current_dir();
@@ -131,7 +125,7 @@ TEST(InputSession, DownEnterParentPageLaunchQuit)
 
     // The parent button enters the listing's second entry.
     std::vector<ReadEntry> inner = expected_listing(root + "/dir2");
-    ASSERT_EQ(inner[1].name, "..") << "readdir here lists \"..\" after \".\" in the directories";
+    ASSERT_EQ(inner[1].name, "..");
     EXPECT_EQ(s.press(10), 0);
     EXPECT_EQ(current_dir(), root);
     EXPECT_EQ(s.state.parent, 0) << "released in the same call";

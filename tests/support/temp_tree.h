@@ -45,3 +45,9 @@ std::vector<ReadEntry> expected_listing(const std::string &dir, size_t limit = 2
 
 // Index of the entry with this name in the listing, or -1.
 int index_of(const DirListing &listing, const std::string &name);
+int index_of(const std::vector<ReadEntry> &listing, const std::string &name);
+
+// Adds subdirectories to dir until ".." is the second entry of its
+// listing, the one the parent button (L) activates: readdir's hash order
+// may put "." there instead.
+void put_parent_second(const std::string &dir);
