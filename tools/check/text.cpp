@@ -1,0 +1,49 @@
+#include "check.h"
+
+#include <cstdio>
+
+static const size_t SHORT_TOKEN = 40;
+
+std::string shown(const std::string &bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c < 32 || c == 127) {
+            char escaped[5];
+            snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string shortened(const std::string &token)
+{
+    if (token.size() <= SHORT_TOKEN)
+        return shown(token);
+    return shown(token.substr(0, SHORT_TOKEN)) + "...";
+}
+
+std::string rule_name(const LaunchRules *rules, int i)
+{
+    return "rule " + std::to_string(i + 1) + " \"" + shortened(rules->suffixes[i]) + " " +
+           shortened(rules->launchers[i]) + "\"";
+}
+
+bool runs_itself(const char *launcher)
+{
+    return std::string(launcher) == "*";
+}
+
+bool is_relative(const char *launcher)
+{
+    return !runs_itself(launcher) && launcher[0] != '/';
+}
+
+int Report::warning_count() const
+{
+    size_t n = start_warnings.size() + rule_warnings.size() + walk_warnings.size();
+    return static_cast<int>(n);
+}
