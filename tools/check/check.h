@@ -32,7 +32,7 @@ struct Report {
 
 // Bytes below 32 and 127 as \xNN, so a name cannot break a line.
 std::string shown(const std::string &bytes);
-// A token for a message: shown, and cut short past 40 bytes.
+// A token for a message: shown; one longer than 511 bytes by its start.
 std::string shortened(const std::string &token);
 // `rule N "suffix launcher"`, N counted from 1.
 std::string rule_name(const LaunchRules *rules, int i);

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-static const size_t SHORT_TOKEN = 40;
+// A token too long for tavro is shown by its start alone.
+static const size_t SHOWN_START = 40;
 
 std::string shown(const std::string &bytes)
 {
@@ -21,9 +22,9 @@ std::string shown(const std::string &bytes)
 
 std::string shortened(const std::string &token)
 {
-    if (token.size() <= SHORT_TOKEN)
+    if (token.size() < static_cast<size_t>(TOKEN_BUFFER_SIZE))
         return shown(token);
-    return shown(token.substr(0, SHORT_TOKEN)) + "...";
+    return shown(token.substr(0, SHOWN_START)) + "...";
 }
 
 std::string rule_name(const LaunchRules *rules, int i)
