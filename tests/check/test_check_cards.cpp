@@ -132,10 +132,13 @@ static const Card CARDS[] = {
      }, 1},
     {"pairs past the tenth", [](CardSetup *s) {
          std::string text;
-         for (int i = 0; i < 12; i++)
+         for (int i = 0; i < 10; i++)
              text += "s" + std::to_string(i) + " /bin/sh\n";
+         // Never read, so too long a token there stops nothing.
+         text += std::string(600, 'y') + " /bin/sh\ns11 /bin/sh\n";
          add_rules(s->card, text + "odd\n");
-         s->warnings = {"warning: tavro.conf: line 11: pair 11 \"s10 /bin/sh\" is past the tenth; tavro ignores it",
+         s->warnings = {"warning: tavro.conf: line 11: pair 11 \"" + std::string(40, 'y') +
+                            "... /bin/sh\" is past the tenth; tavro ignores it",
                         "warning: tavro.conf: line 12: pair 12 \"s11 /bin/sh\" is past the tenth; tavro ignores it",
                         "warning: tavro.conf: line 13: last token \"odd\" is past the tenth pair; tavro ignores it"};
      }, 1},
@@ -238,6 +241,12 @@ static const Card CARDS[] = {
          s->warnings = {"warning: s: a socket; tavro lists it as a file"};
      }, 1},
 };
+
+// Failure messages name the problem, not the bytes of the case.
+static void PrintTo(const Card &card, std::ostream *os)
+{
+    *os << card.problem;
+}
 
 class CardCheck : public ::testing::TestWithParam<Card> {};
 

@@ -194,6 +194,25 @@ TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
     EXPECT_EQ(run.exit_code, 1);
 }
 
+TEST(CheckWalk, ReportsARulesFileItCannotRead)
+{
+    if (!can_drop_privileges())
+        GTEST_SKIP() << "cannot switch to uid 65534 here";
+    TempDir card;
+    chmod(card.path.c_str(), 0755);
+    copy_file(vera_path(), card / "Vera.ttf", 0644);
+    write_file(card / "tavro.conf", "txt /bin/cat\n", 0600);
+    write_file(card / "notes.txt", "");
+
+    CheckRun run = run_check({card.path}, true);
+
+    EXPECT_EQ(run.warnings, std::vector<std::string>{"warning: tavro.conf: cannot be read (Permission denied); no "
+                                                     "file can start"});
+    EXPECT_EQ(run.rules, std::vector<std::string>{});
+    EXPECT_EQ(said_of(run, "notes.txt"), "no rule");
+    EXPECT_EQ(run.exit_code, 1);
+}
+
 TEST(CheckArguments, StartThatCannotBeReadExitsTwoWithNothingOnStdout)
 {
     TempDir dir;

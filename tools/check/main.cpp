@@ -55,18 +55,25 @@ static int cannot_use(const char *what, const std::string &path, const char *why
     return EXIT_UNUSABLE;
 }
 
-// TREE as the console names it: on the card, under /mnt/sd; without
-// --sd, its real path on this machine, as tavro sees it when run here.
+// TREE as the console names it: with --sd, the same place under /mnt/sd;
+// without it, its real path on this machine, as tavro sees it when run
+// here. False when TREE is not on the card at MOUNT.
 static bool console_path(const std::string &tree, const std::string &mount, std::string *path)
 {
     if (mount.empty()) {
         *path = tree;
         return true;
     }
-    if (tree.compare(0, mount.size(), mount) != 0 || (tree.size() > mount.size() && tree[mount.size()] != '/' && mount != "/"))
+    std::string inside;
+    if (mount == "/")
+        inside = tree == "/" ? "" : tree;
+    else if (tree == mount)
+        inside = "";
+    else if (tree.compare(0, mount.size() + 1, mount + "/") == 0)
+        inside = tree.substr(mount.size());
+    else
         return false;
-    std::string rest = tree.substr(mount == "/" ? 0 : mount.size());
-    *path = std::string(CONSOLE_CARD) + (rest == "/" ? "" : rest);
+    *path = CONSOLE_CARD + inside;
     return true;
 }
 
