@@ -1,0 +1,65 @@
+#include "check_run.h"
+
+#include "child.h"
+
+#include <unistd.h>
+
+// A checker that blocks (on a FIFO, say) is ended by the alarm, which
+// survives the exec, instead of hanging the test.
+static const unsigned CHECK_LIMIT_S = 30;
+
+static bool starts_with(const std::string &s, const std::string &prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+static bool is_rule_line(const std::string &line)
+{
+    size_t colon = line.find(": ");
+    return starts_with(line, "rule ") && colon != std::string::npos &&
+           line.find_first_not_of("0123456789", 5) == colon;
+}
+
+CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
+{
+    std::vector<std::string> argv = {TAVRO_CHECK_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildResult r = run_in_child(
+        [&]() -> int {
+            std::vector<char *> a;
+            for (const std::string &s : argv)
+                a.push_back(const_cast<char *>(s.c_str()));
+            a.push_back(nullptr);
+            alarm(CHECK_LIMIT_S);
+            execv(a[0], a.data());
+            return 123;
+        },
+        as_nobody);
+    CheckRun run;
+    run.status = r.status;
+    run.exit_code = r.exit_code();
+    run.out = r.out;
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        if (end == std::string::npos)
+            end = r.out.size();
+        std::string line = r.out.substr(start, end - start);
+        if (starts_with(line, "warning: "))
+            run.warnings.push_back(line);
+        else if (is_rule_line(line))
+            run.rules.push_back(line);
+        else
+            run.files.push_back(line);
+        start = end + 1;
+    }
+    return run;
+}
+
+std::string said_of(const CheckRun &run, const std::string &path)
+{
+    for (const std::string &line : run.files)
+        if (starts_with(line, path + ": "))
+            return line.substr(path.size() + 2);
+    return "";
+}

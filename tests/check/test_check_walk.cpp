@@ -1,0 +1,244 @@
+// tavro-check's walk: a clean card, the order of the file lines, what is
+// never walked, and cards it cannot read.
+#include "check_run.h"
+
+#include "child.h"
+#include "screen_probe.h"
+#include "temp_tree.h"
+
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static std::string real(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+}
+
+using Command = std::function<std::string(const std::string &name)>;
+
+// The file lines in the order tavro lists entries, from the test's own
+// readdir pass: directories first, each walked where it stands.
+static void file_lines(const std::string &dir, const std::string &rel, const Command &command,
+                       std::vector<std::string> *lines)
+{
+    for (const ReadEntry &e : expected_listing(dir)) {
+        if (!e.is_dir)
+            lines->push_back(rel + e.name + ": " + command(e.name));
+        else if (e.name != "." && e.name != "..")
+            file_lines(dir + "/" + e.name, rel + e.name + "/", command, lines);
+    }
+}
+
+static bool ends_with(const std::string &s, const std::string &end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Runs if it is ever started: the check must not start it.
+static const char *const TELLTALE = "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n";
+
+TEST(CleanCard, ListsEveryFileWithItsCommandWarnsOfNothingAndExitsZero)
+{
+    TempDir card;
+    make_symlink(vera_path(), card / "Vera.ttf");
+    write_file(card / "tavro.conf", "run *\ntxt /bin/cat\nogg /mnt/sd/apps/player\n");
+    make_dir(card / "apps");
+    write_file(card / "apps/player", TELLTALE, 0755);
+    write_file(card / "hello.run", TELLTALE, 0755);
+    write_file(card / "notes.txt", "hello\n");
+    make_dir(card / "games");
+    write_file(card / "games/tetris.run", TELLTALE, 0755);
+    make_dir(card / "games/saves");
+    write_file(card / "games/saves/slot1.txt", "");
+    make_dir(card / "music");
+    write_file(card / "music/song.ogg", "");
+    write_file(card / "music/song.mp3", "");
+
+    CheckRun run = run_check({"--sd", card.path, card.path});
+
+    std::string expected = "rule 1: run *\nrule 2: txt /bin/cat\nrule 3: ogg /mnt/sd/apps/player\n";
+    std::vector<std::string> lines;
+    file_lines(card.path, "", [](const std::string &name) -> std::string {
+        if (ends_with(name, "run"))
+            return "Exec: ./" + name + " " + name;
+        if (ends_with(name, "txt"))
+            return "Exec: /bin/cat " + name;
+        if (ends_with(name, "ogg"))
+            return "Exec: /mnt/sd/apps/player " + name;
+        return "no rule";
+    }, &lines);
+    for (const std::string &line : lines)
+        expected += line + "\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.exit_code, 0);
+    struct stat st;
+    EXPECT_NE(lstat((card / "ran").c_str(), &st), 0) << "the check started a program";
+    EXPECT_NE(lstat((card / "apps/ran").c_str(), &st), 0) << "the check started a launcher";
+    EXPECT_NE(lstat((card / "games/ran").c_str(), &st), 0) << "the check started a program";
+}
+
+TEST(CheckWalk, ListsOnlyTheEntriesTavroKeepsOfABigFolder)
+{
+    TempDir card;
+    make_symlink(vera_path(), card / "Vera.ttf");
+    write_file(card / "tavro.conf", "run *\n");
+    make_dir(card / "big");
+    for (int i = 0; i < 300; i++)
+        write_file(card / ("big/f" + std::to_string(i)), "");
+
+    CheckRun run = run_check({card.path});
+
+    std::vector<ReadEntry> all = readdir_order(card / "big");
+    for (size_t i = 0; i < all.size(); i++) {
+        if (all[i].is_dir)
+            continue;
+        std::string said = said_of(run, "big/" + all[i].name);
+        if (i < static_cast<size_t>(MAX_ENTRIES))
+            EXPECT_EQ(said, "no rule") << all[i].name << " is shown by tavro";
+        else
+            EXPECT_EQ(said, "") << all[i].name << " is dropped by tavro";
+    }
+    EXPECT_EQ(run.exit_code, 1);
+}
+
+TEST(CheckWalk, NeverWalksASymlinkedFolderNorOneTavroCannotRead)
+{
+    TempDir card, outside;
+    make_symlink(vera_path(), card / "Vera.ttf");
+    write_file(card / "tavro.conf", "txt /bin/cat\n");
+    write_file(outside / "secret.txt", "");
+    make_symlink(outside.path, card / "elsewhere");
+    make_symlink(".", card / "here");
+    std::string top(120, 'a');
+    make_dir(card / top);
+    make_dir(card / (top + "/" + std::string(126, 'c')));
+    write_file(card / (top + "/" + std::string(126, 'c') + "/deep.txt"), "");
+    write_file(card / (top + "/short.txt"), "");
+
+    CheckRun run = run_check({"--sd", card.path, card.path});
+
+    EXPECT_EQ(said_of(run, "elsewhere"), "no rule");
+    EXPECT_EQ(said_of(run, "here"), "no rule");
+    EXPECT_EQ(said_of(run, top + "/short.txt"), "Exec: /bin/cat short.txt");
+    for (const std::string &line : run.files) {
+        EXPECT_EQ(line.find("secret.txt"), std::string::npos) << line;
+        EXPECT_EQ(line.find("deep.txt"), std::string::npos) << line;
+        EXPECT_NE(line.rfind("here/", 0), 0u) << line;
+    }
+    EXPECT_EQ(run.exit_code, 1);
+}
+
+// The path that counts is the console's: with --sd a card deep in this
+// machine's tree is short on the console; without it, the path here is
+// taken, as tavro takes it when run here.
+TEST(CheckWalk, MeasuresThePathOnTheConsoleNotOnThisMachine)
+{
+    TempDir base;
+    std::string card = base.path;
+    for (int i = 0; i < 3; i++) {
+        card += "/" + std::string(90, 'd');
+        make_dir(card);
+    }
+    make_symlink(vera_path(), card + "/Vera.ttf");
+    write_file(card + "/tavro.conf", "run *\n");
+    make_dir(card + "/games");
+    write_file(card + "/games/tetris.run", "", 0755);
+
+    CheckRun on_card = run_check({"--sd", card, card});
+    EXPECT_EQ(on_card.warnings, std::vector<std::string>{});
+    EXPECT_EQ(said_of(on_card, "games/tetris.run"), "Exec: ./tetris.run tetris.run");
+    EXPECT_EQ(on_card.exit_code, 0);
+
+    CheckRun here = run_check({card});
+    EXPECT_EQ(here.warnings,
+              std::vector<std::string>{"warning: ./: its path on the console has " +
+                                       std::to_string(real(card).size()) +
+                                       " characters; tavro cannot read it and keeps the previous listing (\"Error "
+                                       "reading working directory.\")"});
+    EXPECT_EQ(here.files, std::vector<std::string>{});
+    EXPECT_EQ(here.exit_code, 1);
+}
+
+TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
+{
+    if (!can_drop_privileges())
+        GTEST_SKIP() << "cannot switch to uid 65534 here";
+    TempDir card;
+    chmod(card.path.c_str(), 0755);
+    copy_file(vera_path(), card / "Vera.ttf", 0644);
+    write_file(card / "tavro.conf", "txt /bin/cat\n");
+    make_dir(card / "secret");
+    write_file(card / "secret/hidden.txt", "");
+    chmod((card / "secret").c_str(), 0311);
+    make_dir(card / "locked");
+    write_file(card / "locked/inside.txt", "");
+    chmod((card / "locked").c_str(), 0644);
+    write_file(card / "open.txt", "");
+
+    CheckRun run = run_check({card.path}, true);
+
+    std::vector<std::string> expected;
+    for (const ReadEntry &e : expected_listing(card.path))
+        if (e.name == "secret")
+            expected.push_back("warning: secret/: cannot be read (Permission denied); tavro keeps the previous "
+                               "listing (\"Error reading working directory.\")");
+        else if (e.name == "locked")
+            expected.push_back("warning: locked/: cannot be entered (Permission denied); tavro stays where it is");
+    EXPECT_EQ(run.warnings, expected) << run.out;
+    EXPECT_EQ(said_of(run, "open.txt"), "Exec: /bin/cat open.txt");
+    EXPECT_EQ(run.exit_code, 1);
+}
+
+TEST(CheckWalk, ReportsARulesFileItCannotRead)
+{
+    if (!can_drop_privileges())
+        GTEST_SKIP() << "cannot switch to uid 65534 here";
+    TempDir card;
+    chmod(card.path.c_str(), 0755);
+    copy_file(vera_path(), card / "Vera.ttf", 0644);
+    write_file(card / "tavro.conf", "txt /bin/cat\n", 0600);
+    write_file(card / "notes.txt", "");
+
+    CheckRun run = run_check({card.path}, true);
+
+    EXPECT_EQ(run.warnings, std::vector<std::string>{"warning: tavro.conf: cannot be read (Permission denied); no "
+                                                     "file can start"});
+    EXPECT_EQ(run.rules, std::vector<std::string>{});
+    EXPECT_EQ(said_of(run, "notes.txt"), "no rule");
+    EXPECT_EQ(run.exit_code, 1);
+}
+
+TEST(CheckArguments, StartThatCannotBeReadExitsTwoWithNothingOnStdout)
+{
+    TempDir dir;
+    write_file(dir / "file", "");
+    const std::vector<std::vector<std::string>> calls = {
+        {dir / "missing"},
+        {dir / "file"},
+        {dir.path, dir / "missing"},
+        {"--sd", dir / "missing", dir.path},
+        {"--sd", dir / "file", dir.path},
+        {},
+        {"--sd"},
+        {"-x", dir.path},
+        {dir.path, dir.path, dir.path},
+    };
+    for (const std::vector<std::string> &args : calls) {
+        CheckRun run = run_check(args);
+        EXPECT_EQ(run.exit_code, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
+    }
+}
+
+TEST(CheckArguments, TreeOutsideTheCardAtMountExitsTwo)
+{
+    TempDir card, other;
+    CheckRun run = run_check({"--sd", card.path, card.path, other.path});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+}

@@ -1,0 +1,90 @@
+#include "check.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const char *const RULES_FILE = "tavro.conf";
+static const char *const NONE_START = "; no file can start";
+
+// load_rules prints its complaints to stdout; they are caught here so that
+// they cannot land in the middle of the listing, and are shown as
+// warnings, word for word. It prints one line at most, well inside what
+// a pipe holds.
+static int load_caught(LaunchRules *rules, std::string *printed, int *error)
+{
+    fflush(stdout);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *error = errno;
+        return -1;
+    }
+    int saved = dup(STDOUT_FILENO);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[1]);
+    errno = 0;
+    int result = load_rules(RULES_FILE, rules);
+    *error = errno;
+    fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        printed->append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    return result;
+}
+
+static void add_printed_lines(const std::string &printed, std::vector<std::string> *warnings)
+{
+    size_t start = 0;
+    while (start < printed.size()) {
+        size_t end = printed.find('\n', start);
+        if (end == std::string::npos)
+            end = printed.size();
+        warnings->push_back("tavro prints: " + shown(printed.substr(start, end - start)));
+        start = end + 1;
+    }
+}
+
+void read_rules(LaunchRules *rules, Report *report)
+{
+    std::vector<std::string> *warnings = &report->start_warnings;
+    std::string name = RULES_FILE;
+    rules->count = 0;
+    struct stat st;
+    if (stat(RULES_FILE, &st) != 0) {
+        if (errno == ENOENT)
+            warnings->push_back(name + ": missing" + NONE_START);
+        else
+            warnings->push_back(name + ": cannot be looked at (" + strerror(errno) + ")" + NONE_START);
+        return;
+    }
+    // Never opened: a FIFO would block the check, as it would block tavro.
+    if (!S_ISREG(st.st_mode)) {
+        warnings->push_back(name + ": not a regular file" + NONE_START);
+        return;
+    }
+    std::string printed;
+    int error = 0;
+    int result = load_caught(rules, &printed, &error);
+    add_printed_lines(printed, warnings);
+    if (result < 0) {
+        rules->count = 0;
+        warnings->push_back(name + ": cannot be read (" + strerror(error) + ")" + NONE_START);
+        return;
+    }
+
+    std::ifstream in(RULES_FILE, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    scan_rules_text(text, warnings);
+
+    for (int i = 0; i < rules->count; i++)
+        report->rule_lines.push_back("rule " + std::to_string(i + 1) + ": " + shown(rules->suffixes[i]) +
+                                     " " + shown(rules->launchers[i]));
+}

@@ -1,0 +1,50 @@
+#include "check.h"
+
+#include <cstdio>
+
+// A token too long for tavro is shown by its start alone.
+static const size_t SHOWN_START = 40;
+
+std::string shown(const std::string &bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c < 32 || c == 127) {
+            char escaped[5];
+            snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string shortened(const std::string &token)
+{
+    if (token.size() < static_cast<size_t>(TOKEN_BUFFER_SIZE))
+        return shown(token);
+    return shown(token.substr(0, SHOWN_START)) + "...";
+}
+
+std::string rule_name(const LaunchRules *rules, int i)
+{
+    return "rule " + std::to_string(i + 1) + " \"" + shortened(rules->suffixes[i]) + " " +
+           shortened(rules->launchers[i]) + "\"";
+}
+
+bool runs_itself(const char *launcher)
+{
+    return std::string(launcher) == "*";
+}
+
+bool is_relative(const char *launcher)
+{
+    return !runs_itself(launcher) && launcher[0] != '/';
+}
+
+int Report::warning_count() const
+{
+    size_t n = start_warnings.size() + rule_warnings.size() + walk_warnings.size();
+    return static_cast<int>(n);
+}
