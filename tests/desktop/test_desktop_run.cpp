@@ -1,0 +1,151 @@
+// The tavro-desktop binary as a user meets it: in a window on an X
+// server, driven by real key presses, left with Escape, the close button
+// or a signal. And the device program beside it, which ignores keys.
+#include "child.h"
+#include "fixtures.h"
+#include "window_program.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+const int EXIT_LIMIT_MS = 10000;
+
+std::vector<std::string> desktop_argv(const std::string &dir)
+{
+    return {TAVRO_DESKTOP_BINARY, dir};
+}
+
+// A start folder with one directory to walk into, ".." second in it so
+// that Backspace (L) leads back, and a file under a rule.
+struct WalkTree {
+    TempDir tree;
+    WalkTree()
+    {
+        add_font(tree.path);
+        add_rules(tree.path, "txt /bin/cat\n");
+        write_file(tree / "notes.txt", "hello\n");
+        make_dir(tree / "arcade");
+        write_file(tree / "arcade/high scores.txt", "1000\n");
+        put_parent_second(tree / "arcade");
+    }
+};
+
+}  // namespace
+
+TEST(DesktopRun, WalksInBackWithBackspaceAndLeavesWithEscape)
+{
+    if (!desktop_tests_can_run())
+        return;
+    WalkTree t;
+    int arcade = index_of(expected_listing(t.tree.path), "arcade");
+    ASSERT_GE(arcade, 0);
+
+    // Started elsewhere, with the start folder as DIR.
+    TempDir elsewhere;
+    WindowProgram p;
+    ASSERT_TRUE(p.start(desktop_argv(t.tree.path), elsewhere.path));
+    ASSERT_TRUE(p.wait_for_window());
+    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0))) << "first screen";
+
+    ASSERT_TRUE(p.keys(std::vector<std::string>(static_cast<size_t>(arcade), "Down")));
+    EXPECT_TRUE(p.wait_for_screen(screen_at(t.tree.path, arcade))) << "arrow on arcade";
+    ASSERT_TRUE(p.keys({"Return"}));
+    EXPECT_TRUE(p.wait_for_screen(screen_at(t.tree / "arcade", 0))) << "inside arcade";
+    ASSERT_TRUE(p.keys({"BackSpace"}));
+    EXPECT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0))) << "back in the start folder";
+    ASSERT_TRUE(p.keys({"Escape"}));
+
+    ASSERT_TRUE(p.wait_exit(EXIT_LIMIT_MS)) << "still running " << EXIT_LIMIT_MS << " ms after Escape";
+    EXPECT_TRUE(exited_with(p.status, 0)) << "status " << p.status;
+    EXPECT_EQ(p.out(), "");
+    EXPECT_EQ(p.err(), "");
+}
+
+TEST(DesktopRun, CloseButtonCtrlCAndSigtermEachLeaveWithExitZero)
+{
+    if (!desktop_tests_can_run())
+        return;
+    struct Case {
+        const char *what;
+        int signal;  // 0: the window's close button
+    };
+    const Case cases[] = {{"close button", 0}, {"Ctrl-C", SIGINT}, {"SIGTERM", SIGTERM}};
+    WalkTree t;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowProgram p;
+        ASSERT_TRUE(p.start(desktop_argv(t.tree.path), t.tree.path));
+        ASSERT_TRUE(p.wait_for_window());
+        ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
+        if (c.signal == 0)
+            p.request_close();
+        else
+            kill(p.pid, c.signal);
+        ASSERT_TRUE(p.wait_exit(EXIT_LIMIT_MS)) << "still running " << EXIT_LIMIT_MS << " ms later";
+        EXPECT_TRUE(exited_with(p.status, 0)) << "status " << p.status;
+        EXPECT_EQ(p.out(), "");
+    }
+}
+
+TEST(DesktopRun, IdleUsesUnderFivePercentOfACore)
+{
+    if (!desktop_tests_can_run())
+        return;
+    WalkTree t;
+    WindowProgram p;
+    ASSERT_TRUE(p.start(desktop_argv(t.tree.path), t.tree.path));
+    ASSERT_TRUE(p.wait_for_window());
+    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
+
+    // utime and stime, fields 14 and 15 of /proc/PID/stat, in clock ticks.
+    auto cpu_ticks = [&]() {
+        std::ifstream in("/proc/" + std::to_string(p.pid) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string skip;
+        for (int i = 3; i < 14; i++)
+            fields >> skip;
+        long utime = 0, stime = 0;
+        fields >> utime >> stime;
+        return utime + stime;
+    };
+    const int seconds = 3;
+    long before = cpu_ticks();
+    sleep(seconds);
+    long used = cpu_ticks() - before;
+    double share = static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK) * seconds);
+    RecordProperty("idle_cpu_percent", std::to_string(share * 100));
+    printf("idle tavro-desktop: %ld ticks in %d s, %.2f %% of a core\n", used, seconds, share * 100);
+    EXPECT_LT(share, 0.05) << used << " ticks in " << seconds << " s";
+    EXPECT_TRUE(p.running());
+}
+
+TEST(DeviceProgram, IgnoresKeysAndSdlsQuitRequest)
+{
+    if (!desktop_tests_can_run())
+        return;
+    WalkTree t;
+    int arcade = index_of(expected_listing(t.tree.path), "arcade");
+    ASSERT_GE(arcade, 0);
+    WindowProgram p;
+    ASSERT_TRUE(p.start(tavro_argv(), t.tree.path));
+    ASSERT_TRUE(p.wait_for_window());
+    ExpectedScreen first = screen_at(t.tree.path, 0);
+    ASSERT_TRUE(p.wait_for_screen(first));
+
+    // The keys that move and leave tavro-desktop, and the close button.
+    ASSERT_TRUE(p.keys({"Down", "Down", "Return", "Page_Down", "BackSpace", "Escape"}));
+    p.request_close();
+    usleep(500 * 1000);
+    EXPECT_TRUE(p.running()) << "tavro ended, status " << p.status;
+    Frame frame(p.grab("after-keys"));
+    EXPECT_TRUE(shows_screen(frame, first)) << "the keys changed the screen";
+    EXPECT_EQ(p.out(), "");
+}
