@@ -113,6 +113,9 @@ void start_server()
         return;
     }
     server.name = ":" + number;
+    // A window may go while the test speaks of it: Xlib's default
+    // handler would end the test process then.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     server.x = XOpenDisplay(server.name.c_str());
     if (server.x == nullptr)
         server.why_not = "cannot connect to the private Xvfb " + server.name;
