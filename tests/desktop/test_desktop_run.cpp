@@ -53,7 +53,9 @@ TEST(DesktopRun, WalksInBackWithBackspaceAndLeavesWithEscape)
     ASSERT_TRUE(p.wait_for_window());
     ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0))) << "first screen";
 
-    ASSERT_TRUE(p.keys(std::vector<std::string>(static_cast<size_t>(arcade), "Down")));
+    if (arcade > 0) {
+        ASSERT_TRUE(p.keys(std::vector<std::string>(static_cast<size_t>(arcade), "Down")));
+    }
     EXPECT_TRUE(p.wait_for_screen(screen_at(t.tree.path, arcade))) << "arrow on arcade";
     ASSERT_TRUE(p.keys({"Return"}));
     EXPECT_TRUE(p.wait_for_screen(screen_at(t.tree / "arcade", 0))) << "inside arcade";
@@ -65,6 +67,26 @@ TEST(DesktopRun, WalksInBackWithBackspaceAndLeavesWithEscape)
     EXPECT_TRUE(exited_with(p.status, 0)) << "status " << p.status;
     EXPECT_EQ(p.out(), "");
     EXPECT_EQ(p.err(), "");
+}
+
+TEST(DesktopRun, AFileUnderARuleReplacesItWithTheLauncher)
+{
+    if (!desktop_tests_can_run())
+        return;
+    WalkTree t;
+    int notes = index_of(expected_listing(t.tree.path), "notes.txt");
+    ASSERT_GE(notes, 1);
+    WindowProgram p;
+    ASSERT_TRUE(p.start(desktop_argv(t.tree.path), t.tree.path));
+    ASSERT_TRUE(p.wait_for_window());
+    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
+    ASSERT_TRUE(p.keys(std::vector<std::string>(static_cast<size_t>(notes), "Down")));
+    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, notes)));
+    ASSERT_TRUE(p.keys({"Return"}));
+
+    ASSERT_TRUE(p.wait_exit(EXIT_LIMIT_MS)) << "still running " << EXIT_LIMIT_MS << " ms after Enter";
+    EXPECT_TRUE(exited_with(p.status, 0)) << "status " << p.status;
+    EXPECT_EQ(p.out(), "Exec: /bin/cat notes.txt\nhello\n");
 }
 
 TEST(DesktopRun, CloseButtonCtrlCAndSigtermEachLeaveWithExitZero)
@@ -87,7 +109,10 @@ TEST(DesktopRun, CloseButtonCtrlCAndSigtermEachLeaveWithExitZero)
             p.request_close();
         else
             kill(p.pid, c.signal);
-        ASSERT_TRUE(p.wait_exit(EXIT_LIMIT_MS)) << "still running " << EXIT_LIMIT_MS << " ms later";
+        if (!p.wait_exit(EXIT_LIMIT_MS)) {
+            ADD_FAILURE() << "still running " << EXIT_LIMIT_MS << " ms later";
+            continue;
+        }
         EXPECT_TRUE(exited_with(p.status, 0)) << "status " << p.status;
         EXPECT_EQ(p.out(), "");
     }
