@@ -5,11 +5,14 @@
 #include "fixtures.h"
 #include "window_program.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -150,6 +153,88 @@ TEST(DesktopRun, IdleUsesUnderFivePercentOfACore)
     printf("idle tavro-desktop: %ld ticks in %d s, %.2f %% of a core\n", used, seconds, share * 100);
     EXPECT_LT(share, 0.05) << used << " ticks in " << seconds << " s";
     EXPECT_TRUE(p.running());
+}
+
+// Runs tavro-desktop with these arguments, stderr joined to stdout.
+static ChildResult run_desktop(const std::vector<std::string> &args, bool as_nobody = false,
+                               const std::string &binary = TAVRO_DESKTOP_BINARY)
+{
+    return run_in_child(
+        [&]() -> int {
+            dup2(STDOUT_FILENO, STDERR_FILENO);
+            std::vector<std::string> argv = {binary};
+            argv.insert(argv.end(), args.begin(), args.end());
+            std::vector<char *> c_argv;
+            for (std::string &a : argv)
+                c_argv.push_back(a.data());
+            c_argv.push_back(nullptr);
+            execv(c_argv[0], c_argv.data());
+            return 123;
+        },
+        as_nobody);
+}
+
+TEST(DesktopArguments, ADirThatCannotBeEnteredGivesOneLineAndExitTwo)
+{
+    TempDir tree;
+    write_file(tree / "notes.txt", "");
+    make_dir(tree / "locked");
+    chmod((tree / "locked").c_str(), 0700);
+    chmod(tree.path.c_str(), 0755);
+    // The build tree may sit where nobody cannot reach it.
+    make_dir(tree / "bin");
+    copy_file(TAVRO_DESKTOP_BINARY, tree / "bin/tavro-desktop", 0755);
+    struct Case {
+        const char *what;
+        std::string dir;
+        int error;
+        bool as_nobody;
+    };
+    const Case cases[] = {
+        {"missing", tree / "missing", ENOENT, false},
+        {"a file", tree / "notes.txt", ENOTDIR, false},
+        {"not to be entered by nobody", tree / "locked", EACCES, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.as_nobody && !can_drop_privileges()) {
+            ADD_FAILURE() << "cannot switch to uid 65534 here";
+            continue;
+        }
+        ChildResult r = run_desktop({c.dir}, c.as_nobody, tree / "bin/tavro-desktop");
+        EXPECT_EQ(r.exit_code(), 2);
+        EXPECT_EQ(r.out, "tavro-desktop: cannot enter '" + c.dir + "': " + strerror(c.error) + "\n");
+    }
+}
+
+TEST(DesktopArguments, HelpPrintsEveryKeyWithItsButton)
+{
+    ChildResult r = run_desktop({"--help"});
+    EXPECT_EQ(r.exit_code(), 0);
+    const struct {
+        const char *key;
+        int button;
+    } keys[] = {{"Up", 0},     {"Down", 4},          {"Page Up", 15}, {"Page Down", 14}, {"Backspace", 10},
+                {"Enter", 11}, {"keypad Enter", 11}, {"Space", 18},   {"Escape", 8}};
+    for (const auto &k : keys) {
+        std::string line = "\n  " + std::string(k.key) + " ";
+        size_t at = r.out.find(line);
+        ASSERT_NE(at, std::string::npos) << k.key << " missing from:\n" << r.out;
+        std::istringstream rest(r.out.substr(at + line.size()));
+        int button = -1;
+        rest >> button;
+        EXPECT_EQ(button, k.button) << k.key;
+    }
+}
+
+TEST(DesktopArguments, MoreThanOneDirOrAnUnknownOptionIsAUsageError)
+{
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"a", "b"}, std::vector<std::string>{"--frobnicate"}}) {
+        ChildResult r = run_desktop(args);
+        EXPECT_EQ(r.exit_code(), 2) << args[0];
+        EXPECT_EQ(r.out.rfind("usage: tavro-desktop [DIR]", 0), 0u) << r.out;
+    }
 }
 
 TEST(DeviceProgram, IgnoresKeysAndSdlsQuitRequest)
