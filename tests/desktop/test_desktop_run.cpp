@@ -1,6 +1,7 @@
 // The tavro-desktop binary as a user meets it: in a window on an X
 // server, driven by real key presses, left with Escape, the close button
-// or a signal. And the device program beside it, which ignores keys.
+// or a signal; its arguments. And the device program beside it, which
+// ignores keys.
 #include "child.h"
 #include "fixtures.h"
 #include "window_program.h"
