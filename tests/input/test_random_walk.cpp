@@ -49,8 +49,8 @@ std::string command_for(const std::string &name)
 // Names without descenders, so each stays inside its own row's cells.
 struct WalkTree {
     TempDir tmp;
-    // tmp/c1/c2/walk/tree: the walk stays under walk. The two levels above
-    // it keep even a few parent steps in one drain inside tmp.
+    // tmp/c1/c2/walk/tree: each phase is fenced in below tree, and the
+    // levels above keep even a few parent steps in one drain inside tmp.
     std::string walk = tmp / "c1/c2/walk";
     std::string tree = walk + "/tree";
     std::string rules = tmp / "tavro.conf";
@@ -155,7 +155,7 @@ struct Walk {
     const char *phase = "";
     int event = 0;
     // What the walk got to, so a run that never reached a part shows.
-    int redraws = 0, entered = 0, bounces = 0, quits = 0, max_offset = 0;
+    int redraws = 0, entered = 0, bounces = 0, quits = 0, longest_offset = 0;
 
     unsigned pick(unsigned n) { return rng() % n; }
 
@@ -332,6 +332,9 @@ struct Walk {
     std::string run(const Phase &p)
     {
         start(p);
+        std::string fence = current_dir();
+        if (fence.rfind(walk_root + "/", 0) != 0)
+            return report("the phase does not start inside the walk's tree");
         if (std::string problem = check_screen(); !problem.empty())
             return report("at the start: " + problem);
         for (event = 0; event < EVENTS_PER_PHASE; event++) {
@@ -349,7 +352,8 @@ struct Walk {
 
             if (std::string problem = check_state(result); !problem.empty())
                 return report(problem);
-            max_offset = std::max(max_offset, state.offset);
+            if (listing.count == MAX_ENTRIES)
+                longest_offset = std::max(longest_offset, state.offset);
             quits += result;
             bool drew = flip_count != flips_before;
             if (drew && result == 0) {
@@ -360,10 +364,12 @@ struct Walk {
                 redraws++;
             if (path_before != listing.path)
                 entered++;
-            // The fence: a step that left the walk's directory is taken
-            // back to the phase's start, as if entered from there.
+            // The fence: a step that left the phase's directory is taken
+            // back to it, as if it had been entered. So each phase stays
+            // with its listing, and the walk never gets near a directory
+            // that the test did not make.
             std::string cwd = current_dir();
-            if (cwd != walk_root && cwd.rfind(walk_root + "/", 0) != 0) {
+            if (cwd != fence && cwd.rfind(fence + "/", 0) != 0) {
                 bounces++;
                 if (chdir((tree.tree + "/" + p.start).c_str()) != 0)
                     return report("cannot go back into the tree");
@@ -441,16 +447,12 @@ TEST(RandomWalk, EveryStepKeepsTheStateAndTheScreenRight)
     Uint8 expose = SDL_EventState(SDL_VIDEOEXPOSE, SDL_IGNORE);
     ScopedChdir back_after(w.tree.tree);
     std::string problem;
-    int max_offset_255 = 0;
     {
         CaughtStdout caught;
         for (const Phase &p : phases) {
-            w.max_offset = 0;
             problem = w.run(p);
             if (!problem.empty())
                 break;
-            if (p.cut_to < 0 && p.start == "d255")
-                max_offset_255 = w.max_offset;
         }
         std::string out = caught.release();
         SDL_EventState(SDL_ACTIVEEVENT, active);
@@ -471,10 +473,10 @@ TEST(RandomWalk, EveryStepKeepsTheStateAndTheScreenRight)
         printf("walk: seed %u, %d events, %d redraws, %d directory changes, %d failed launches, "
                "%d quit steps, %d fenced back, deepest offset in 255 entries %d\n",
                w.seed, EVENTS_PER_PHASE * static_cast<int>(sizeof phases / sizeof phases[0]), w.redraws,
-               w.entered, launches, w.quits, w.bounces, max_offset_255);
+               w.entered, launches, w.quits, w.bounces, w.longest_offset);
         // The walk must have reached what it is there to check.
         EXPECT_GT(launches, 0);
         EXPECT_GT(w.entered, 0);
-        EXPECT_GE(max_offset_255, PAGE_SIZE) << "the walk never paged through the long listing";
+        EXPECT_GE(w.longest_offset, PAGE_SIZE) << "the walk never paged through the 255 entries";
     }
 }
