@@ -433,6 +433,9 @@ TEST(RandomWalk, EveryStepKeepsTheStateAndTheScreenRight)
     for (const std::string &name : {std::string("->"), std::string("d255"), std::string("f253.dat")})
         ASSERT_GT(w.glyphs(name, name == "->" ? 0 : TEXT_COLUMN), 0) << name << " must stay inside its row";
 
+    // readdir always gives "." and "..": the listing of one entry is the
+    // tree's, cut to its first entry as if the rest had been removed, and
+    // the empty one is what a failed first read leaves.
     const Phase phases[] = {
         {"empty listing", "", 0},
         {"one entry", "", 1},
