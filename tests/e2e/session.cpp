@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -81,16 +83,60 @@ static void write_status(const std::string &path, int status, bool killed, bool 
     out << status << " " << killed << " " << timed_out << "\n";
 }
 
+// A pseudo-terminal for tavro's stdout, in raw mode so that its bytes
+// pass unchanged: the master side stays here, the slave goes to tavro.
+struct Terminal {
+    int master = -1;
+    int slave = -1;
+};
+
+static bool open_terminal(Terminal *t)
+{
+    t->master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (t->master < 0 || grantpt(t->master) != 0 || unlockpt(t->master) != 0)
+        return false;
+    t->slave = open(ptsname(t->master), O_RDWR | O_NOCTTY);
+    termios mode;
+    if (t->slave < 0 || tcgetattr(t->slave, &mode) != 0)
+        return false;
+    cfmakeraw(&mode);
+    if (tcsetattr(t->slave, TCSANOW, &mode) != 0)
+        return false;
+    fcntl(t->master, F_SETFL, O_NONBLOCK);
+    return true;
+}
+
+// What tavro wrote so far, passed on to the supervisor's stdout.
+static void relay(int master)
+{
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(master, buf, sizeof buf)) > 0)
+        if (write(STDOUT_FILENO, buf, static_cast<size_t>(n)) != n)
+            return;
+}
+
 // Runs in a child of the test: starts tavro and watches it. Its stdout is
-// the pipe the test reads, which tavro inherits.
+// the pipe the test reads, which tavro inherits, or a terminal whose
+// output is passed on to that pipe.
 static int supervise(const std::vector<std::string> &argv, const std::vector<std::string> &env,
-                     const std::string &cwd, bool as_nobody, const std::string &log_path,
+                     const std::string &cwd, bool as_nobody, bool on_terminal, const std::string &log_path,
                      const std::string &status_path)
 {
+    Terminal terminal;
+    if (on_terminal && !open_terminal(&terminal)) {
+        perror("opening a terminal for the session");
+        return 1;
+    }
     pid_t pid = fork();
     if (pid < 0)
         return 1;
     if (pid == 0) {
+        if (on_terminal) {
+            dup2(terminal.slave, STDOUT_FILENO);
+            close(terminal.slave);
+            close(terminal.master);
+        }
         if (as_nobody && !drop_privileges())
             _exit(121);
         if (chdir(cwd.c_str()) != 0)
@@ -105,11 +151,17 @@ static int supervise(const std::vector<std::string> &argv, const std::vector<std
         execve(args[0], args.data(), envp.data());
         _exit(123);
     }
+    if (on_terminal)
+        close(terminal.slave);
     long long limit = now_ms() + SESSION_LIMIT_MS;
     long long finished_at = -1;
     for (;;) {
         int status = 0;
+        if (on_terminal)
+            relay(terminal.master);
         if (waitpid(pid, &status, WNOHANG) == pid) {
+            if (on_terminal)
+                relay(terminal.master);
             write_status(status_path, status, false, false);
             return 0;
         }
@@ -121,6 +173,8 @@ static int supervise(const std::vector<std::string> &argv, const std::vector<std
             // SDL turns SIGTERM into a quit request, which tavro ignores.
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
+            if (on_terminal)
+                relay(terminal.master);
             write_status(status_path, status, idle, !idle);
             return 0;
         }
@@ -218,7 +272,8 @@ Session run_session(const SessionOptions &options)
                                "TAVRO_FRAMES=" + out_dir, "TAVRO_RECORD=" + record_path});
 
     auto body = [&]() -> int {
-        return supervise(argv, session.env, options.start_dir, options.as_nobody, log_path, status_path);
+        return supervise(argv, session.env, options.start_dir, options.as_nobody, options.on_terminal, log_path,
+                         status_path);
     };
     ChildResult result;
     if (options.with_menu) {

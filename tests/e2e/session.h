@@ -19,6 +19,12 @@ struct SessionOptions {
     bool with_menu = true;
     // As uid/gid 65534, so permission checks apply.
     bool as_nobody = false;
+    // stdout on a terminal instead of a pipe. On a pipe it is fully
+    // buffered, so a line the program never flushed is lost when the
+    // session ends with SIGKILL: a session that ends that way and checks
+    // what was printed needs this. On a pipe, only a flush gets a line out
+    // across an exec, which the sessions that end in one rely on.
+    bool on_terminal = false;
 };
 
 struct HarnessStep {

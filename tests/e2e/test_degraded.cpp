@@ -21,6 +21,8 @@ TEST(NoRulesFile, DirectoriesOpenButFilesDoNothing)
 
     SessionOptions options;
     options.start_dir = tree.path;
+    // It ends killed: on a pipe, unflushed output would never show.
+    options.on_terminal = true;
     Script &script = options.script;
     move_down_to(script, music).tap(BUTTON_R).frame("in-music");
     script.tap(BUTTON_L);

@@ -25,6 +25,8 @@ TEST(LongDirectory, ScrollsAtTheBottomRowAndPages)
 
     SessionOptions options;
     options.start_dir = tree.path;
+    // It ends killed: on a pipe, unflushed output would never show.
+    options.on_terminal = true;
     Script &script = options.script;
     script.frame("top");
     script.tap(BUTTON_DOWN, 13).frame("row15");
@@ -77,6 +79,7 @@ TEST(HeldButton, ActsAgainOnEveryEventAndTheQuitRequestIsIgnored)
 
     SessionOptions options;
     options.start_dir = tree.path;
+    options.on_terminal = true;  // it ends killed
     // Down is held over three other events: four steps down in all. SDL's
     // quit request among them ends nothing.
     options.script.press(BUTTON_DOWN).other("key").other("quit").other("user").release(BUTTON_DOWN);

@@ -95,8 +95,9 @@ void fill_listing(DirListing *listing, const std::string &path, const std::vecto
 
 LaunchRules no_rules()
 {
+    // Slots of garbage past the count: nothing may read them.
     LaunchRules rules;
-    memset(&rules, 0, sizeof rules);
+    memset(&rules, 0x5A, sizeof rules);
     rules.count = 0;
     return rules;
 }

@@ -1,7 +1,11 @@
 #include "rules_fixture.h"
 
+#include <cstring>
+
 RulesFixture::RulesFixture(const RulePairs &pairs)
 {
+    // The slots past count hold garbage: nothing may read them.
+    memset(&table, 0x5A, sizeof table);
     // Reserved up front so that the pointers taken below stay valid.
     tokens.reserve(2 * pairs.size());
     table.count = static_cast<int>(pairs.size());

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -48,7 +49,10 @@ static ChildResult load_in_child(const std::string &path)
         const char *real_path = realpath(path.c_str(), real);
         bool has_file;
         int before = open_descriptors(real_path, &has_file);
+        // Garbage, not the zeros a fresh stack may give: load_rules must
+        // set the count itself, also when it reads nothing.
         LaunchRules rules;
+        memset(&rules, 0x5A, sizeof rules);
         int result = load_rules(path.c_str(), &rules);
         int after = open_descriptors(real_path, &has_file);
         Pairs pairs;

@@ -1,5 +1,6 @@
 #include "listing_checks.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -7,7 +8,18 @@ namespace {
 struct ReadDirectory : ::testing::Test {
     TempDir tmp;
     DirListing listing;
-    void SetUp() override { alloc_listing(&listing); }
+    // The buffers are scribbled over after alloc_listing, which leaves the
+    // listing empty: read_directory must write every field it reports.
+    void SetUp() override
+    {
+        alloc_listing(&listing);
+        listing.count = 0x5A5A5A5A;
+        memset(listing.path, 0x5A, PATH_BUFFER_SIZE);
+        for (int i = 0; i < MAX_ENTRIES; i++) {
+            memset(listing.names[i], 0x5A, NAME_BUFFER_SIZE);
+            listing.kinds[i] = 0x5A5A5A5A;
+        }
+    }
 
     // Reads dir as the working directory and checks the listing against
     // the test's own readdir pass, at most `limit` of its entries.

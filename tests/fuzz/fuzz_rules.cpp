@@ -1,0 +1,16 @@
+// libFuzzer target: every input is checked by check_rules_input, and a
+// disagreement stops the run with the input saved (a crash file).
+#include "rules_check.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    std::string problem = check_rules_input(data, size);
+    if (!problem.empty()) {
+        fprintf(stderr, "tavro rules mismatch: %s\n", problem.c_str());
+        abort();
+    }
+    return 0;
+}

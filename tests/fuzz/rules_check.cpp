@@ -1,0 +1,270 @@
+#include "rules_check.h"
+
+#include "launch/launch_rules.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+const std::string NAMES_MARKER("\0names\0", 7);
+
+namespace {
+
+// A Linux file name has at most 255 bytes.
+const size_t MAX_NAME = 255;
+const size_t MAX_TOKEN = TOKEN_BUFFER_SIZE - 1;
+
+struct Pair {
+    std::string suffix, launcher;  // every byte taken, NUL bytes too
+};
+
+struct Reference {
+    std::vector<Pair> pairs;
+    bool too_long = false;
+};
+
+bool is_white(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The rules file as a user reads its description: white space separates
+// tokens, tokens pair up, ten pairs at most, and a token of more than 511
+// bytes ends the file, keeping the pairs before it.
+Reference reference_rules(const std::string &text)
+{
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && is_white(static_cast<unsigned char>(text[i])))
+            i++;
+        size_t start = i;
+        while (i < text.size() && !is_white(static_cast<unsigned char>(text[i])))
+            i++;
+        if (i > start)
+            tokens.push_back(text.substr(start, i - start));
+    }
+    Reference ref;
+    for (size_t t = 0; ref.pairs.size() < static_cast<size_t>(MAX_RULES) && t < tokens.size(); t += 2) {
+        if (tokens[t].size() > MAX_TOKEN || (t + 1 < tokens.size() && tokens[t + 1].size() > MAX_TOKEN)) {
+            ref.too_long = true;
+            break;
+        }
+        if (t + 1 >= tokens.size())
+            break;
+        ref.pairs.push_back({tokens[t], tokens[t + 1]});
+    }
+    return ref;
+}
+
+// What the C string functions see of a token: up to its first NUL byte.
+std::string as_c_string(const std::string &token)
+{
+    return token.substr(0, token.find('\0'));
+}
+
+bool ends_with(const std::string &name, const std::string &suffix)
+{
+    return suffix.size() <= name.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The first rule whose suffix ends the name, and its command; -1 for none.
+int reference_match(const Reference &ref, const std::string &name, std::string *command)
+{
+    for (size_t i = 0; i < ref.pairs.size(); i++) {
+        if (!ends_with(name, as_c_string(ref.pairs[i].suffix)))
+            continue;
+        std::string launcher = as_c_string(ref.pairs[i].launcher);
+        *command = launcher == "*" ? "./" + name : launcher;
+        command->resize(std::min(command->size(), static_cast<size_t>(COMMAND_BUFFER_SIZE - 1)));
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string printable(const std::string &bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    if (out.size() > 200)
+        out = out.substr(0, 200) + "...(" + std::to_string(bytes.size()) + " bytes)";
+    return out;
+}
+
+// The rules file lives in a directory of its own for the whole process.
+const std::string &conf_path()
+{
+    static const std::string path = [] {
+        const char *base = getenv("TMPDIR");
+        std::string dir = std::string(base != nullptr && *base ? base : "/tmp") + "/tavro-fuzz-XXXXXX";
+        if (mkdtemp(dir.data()) == nullptr) {
+            perror("mkdtemp");
+            abort();
+        }
+        static std::string file = dir + "/tavro.conf";
+        atexit([] {
+            unlink(file.c_str());
+            rmdir(file.substr(0, file.rfind('/')).c_str());
+        });
+        return file;
+    }();
+    return path;
+}
+
+void write_conf(const std::string &text)
+{
+    int fd = open(conf_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || close(fd) != 0) {
+        perror("writing the rules file");
+        abort();
+    }
+}
+
+// load_rules prints to stdout: what it prints is caught in a file, so it
+// is checked and the fuzzer's own output stays readable.
+int load_captured(LaunchRules *rules, std::string *out)
+{
+    static int capture = [] {
+        FILE *f = tmpfile();
+        if (f == nullptr) {
+            perror("tmpfile");
+            abort();
+        }
+        return fileno(f);
+    }();
+    fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    if (saved < 0 || ftruncate(capture, 0) != 0 || lseek(capture, 0, SEEK_SET) != 0 ||
+        dup2(capture, STDOUT_FILENO) < 0) {
+        perror("capturing stdout");
+        abort();
+    }
+    int result = load_rules(conf_path().c_str(), rules);
+    fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    off_t size = lseek(capture, 0, SEEK_END);
+    out->assign(static_cast<size_t>(size), '\0');
+    if (size > 0 && pread(capture, out->data(), out->size(), 0) != size) {
+        perror("reading the caught stdout");
+        abort();
+    }
+    return result;
+}
+
+// Names to match: the lines after the marker, and around every suffix
+// read, the suffix itself, one byte more in front or behind, one less.
+std::vector<std::string> names_to_try(const std::string &section, const Reference &ref)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= section.size()) {
+        size_t end = section.find_first_of(std::string("\n\0", 2), start);
+        if (end == std::string::npos)
+            end = section.size();
+        names.push_back(section.substr(start, end - start));
+        start = end + 1;
+    }
+    for (const Pair &p : ref.pairs) {
+        std::string s = as_c_string(p.suffix);
+        names.insert(names.end(), {s, "a" + s, s + "a", s.empty() ? s : s.substr(1)});
+    }
+    std::vector<std::string> kept;
+    for (std::string &n : names) {
+        n.resize(std::min(n.size(), MAX_NAME));
+        if (!n.empty())
+            kept.push_back(n);
+    }
+    return kept;
+}
+
+// load_rules takes two buffers for each slot it reaches: every complete
+// pair, and the one it was reading when it stopped.
+void free_slots(LaunchRules *rules)
+{
+    int slots = rules->count < MAX_RULES ? rules->count + 1 : MAX_RULES;
+    for (int i = 0; i < slots; i++) {
+        free(rules->suffixes[i]);
+        free(rules->launchers[i]);
+    }
+}
+
+std::string check_table(const Reference &ref, const LaunchRules &rules, int result, const std::string &out)
+{
+    std::string expected_out =
+        ref.too_long ? "Stopped reading '" + conf_path() + "' at a token longer than 511 bytes.\n" : "";
+    if (result != 1)
+        return "load_rules returned " + std::to_string(result) + " for a file that exists";
+    if (out != expected_out)
+        return "load_rules printed [" + printable(out) + "], expected [" + printable(expected_out) + "]";
+    if (rules.count != static_cast<int>(ref.pairs.size()))
+        return "count " + std::to_string(rules.count) + ", reference has " + std::to_string(ref.pairs.size());
+    for (size_t i = 0; i < ref.pairs.size(); i++) {
+        const Pair &p = ref.pairs[i];
+        // The token's bytes and the terminator after them.
+        if (memcmp(rules.suffixes[i], p.suffix.c_str(), p.suffix.size() + 1) != 0 ||
+            memcmp(rules.launchers[i], p.launcher.c_str(), p.launcher.size() + 1) != 0)
+            return "pair " + std::to_string(i) + " is [" +
+                   printable(std::string(rules.suffixes[i], p.suffix.size() + 1)) + "] [" +
+                   printable(std::string(rules.launchers[i], p.launcher.size() + 1)) + "], reference [" +
+                   printable(p.suffix) + "] [" + printable(p.launcher) + "]";
+    }
+    return "";
+}
+
+std::string check_matches(const Reference &ref, const LaunchRules &rules, const std::vector<std::string> &names)
+{
+    for (const std::string &name : names) {
+        char command[COMMAND_BUFFER_SIZE];
+        memset(command, '#', sizeof command);
+        int index = match_rule(name.c_str(), &rules, command);
+        std::string want_command;
+        int want = reference_match(ref, name, &want_command);
+        // A match writes the command and its terminator, nothing else
+        // changes; no match leaves every byte.
+        std::string want_buffer(sizeof command, '#');
+        if (want >= 0)
+            want_buffer.replace(0, want_command.size() + 1, want_command.c_str(), want_command.size() + 1);
+        if (index != want || std::string(command, sizeof command) != want_buffer)
+            return "name [" + printable(name) + "]: match_rule gave " + std::to_string(index) + " [" +
+                   printable(index >= 0 ? std::string(command) : "") + "], reference " + std::to_string(want) +
+                   " [" + printable(want_command) + "]";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string check_rules_input(const uint8_t *data, size_t size)
+{
+    std::string input(reinterpret_cast<const char *>(data), size);
+    size_t marker = input.find(NAMES_MARKER);
+    std::string text = input.substr(0, marker);
+    std::string names = marker == std::string::npos ? "" : input.substr(marker + NAMES_MARKER.size());
+
+    Reference ref = reference_rules(text);
+    write_conf(text);
+    // Garbage, not zeros: load_rules must set every field it reports.
+    LaunchRules rules;
+    memset(&rules, 0x5A, sizeof rules);
+    std::string out;
+    int result = load_captured(&rules, &out);
+    std::string problem = check_table(ref, rules, result, out);
+    if (problem.empty())
+        problem = check_matches(ref, rules, names_to_try(names, ref));
+    if (problem.empty())
+        free_slots(&rules);
+    return problem.empty() ? "" : problem + "\nrules file: [" + printable(text) + "]";
+}

@@ -1,0 +1,32 @@
+// The fuzz target's check, run on the seed corpus and on every input the
+// fuzzer found (regressions/), in the normal builds.
+#include "rules_check.h"
+#include "temp_tree.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+static std::vector<std::string> files_in(const std::string &dir)
+{
+    std::vector<std::string> paths;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return paths;
+    while (const dirent *e = readdir(d))
+        if (e->d_name[0] != '.')
+            paths.push_back(dir + "/" + e->d_name);
+    closedir(d);
+    return paths;
+}
+
+TEST(FuzzCases, SeedsAndFindingsAgreeWithTheReference)
+{
+    std::vector<std::string> paths = files_in(TAVRO_FUZZ_DIR "/seeds");
+    ASSERT_FALSE(paths.empty()) << "no seeds in " TAVRO_FUZZ_DIR "/seeds";
+    for (const std::string &path : files_in(TAVRO_FUZZ_DIR "/regressions"))
+        paths.push_back(path);
+    for (const std::string &path : paths) {
+        std::string bytes = read_file(path);
+        EXPECT_EQ(check_rules_input(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()), "") << path;
+    }
+}
