@@ -19,6 +19,9 @@ struct SessionOptions {
     bool with_menu = true;
     // As uid/gid 65534, so permission checks apply.
     bool as_nobody = false;
+    // The program to start instead of the built tavro, such as the
+    // tavro.gpe of an installed card folder; the emulator stays in front.
+    std::string program;
 };
 
 struct HarnessStep {
