@@ -1,9 +1,10 @@
 # Toolchain file for a build that runs on the console itself, with an
 # old-ABI GCC 4.x such as Open2x's (arm-open2x-linux-) or devkitGP2X's.
+# The paths below stand for wherever your toolchain is installed:
 #
 #   cmake -S . -B build/gp2x -DCMAKE_TOOLCHAIN_FILE=cmake/gp2x-example.cmake \
-#         -DGP2X_PREFIX=/opt/open2x/gcc-4.1.1-glibc-2.3.6/bin/arm-open2x-linux- \
-#         -DGP2X_SYSROOT=/opt/open2x/gcc-4.1.1-glibc-2.3.6 \
+#         -DGP2X_PREFIX=/opt/open2x/bin/arm-open2x-linux- \
+#         -DGP2X_SYSROOT=/opt/open2x \
 #         -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/gp2x
 #   cmake --install build/gp2x --strip --prefix /media/sd/tavro
@@ -15,7 +16,8 @@
 #                 installed (a prefix holding include/ and lib/, or
 #                 usr/include and usr/lib). pkg-config files, sdl-config and
 #                 libraries are looked for there only, never on the build
-#                 machine.
+#                 machine, and configuring stops when SDL's headers or
+#                 libraries turn out to lie elsewhere.
 #   GP2X_PASS_SYSROOT  OFF (the default): the compiler finds its own C
 #                 library, as Open2x's and devkitGP2X's do, and GP2X_SYSROOT
 #                 only says where the libraries are; their pkg-config files
@@ -28,23 +30,32 @@
 #   GP2X_STATIC   ON (the default): link tavro.gpe statically, so it needs
 #                 none of the firmware's libraries, whose versions vary
 #                 between firmware releases.
+#   GP2X_STATIC_EXTRA_LIBS  ends a static link; default "-lfreetype -lz".
 #
 # Where SDL comes from: pkg-config (sdl and SDL_ttf, with --static for a
 # static link) when the sysroot has both .pc files; otherwise sdl-config
 # from the sysroot (--static-libs for a static link) with -lSDL_ttf in
-# front; otherwise the list "-lSDL_ttf -lfreetype -lz -lSDL -lpthread -lm
-# -ldl" (cmake/sdl-without-pkg-config.cmake says how to change it). A
-# static link always ends with "-lfreetype -lz" (GP2X_STATIC_EXTRA_LIBS):
-# SDL_ttf's archive needs them, and neither SDL_ttf.pc nor sdl-config
-# says so. The console's SDL draws on the framebuffer and reads the
-# joystick device: a static link needs no X11, sound server or GL
-# libraries, which a desktop distribution's SDL would pull in.
+# front, and -lfreetype -lz after it for a static link; otherwise the list
+# "-lSDL_ttf -lfreetype -lz -lSDL -lpthread -lm -ldl" (static) or
+# "-lSDL_ttf -lSDL -lpthread" (cmake/sdl-without-pkg-config.cmake says how
+# to change them). A static link always ends with GP2X_STATIC_EXTRA_LIBS:
+# SDL_ttf's archive needs FreeType, FreeType's needs zlib, and neither
+# SDL_ttf.pc nor sdl-config says so. An SDL built for the console (its
+# framebuffer and joystick device only) typically needs just pthread, libm
+# and libdl besides; a desktop distribution's SDL also pulls in X11, sound
+# servers and more, whose static archives a static link would need too.
 #
 # The compiler: the device program (tavro_core, tavro) is C++98 and builds
 # with -std=c++98 -pedantic-errors -Wall -Wextra -Werror, flags that GCC
-# 3.4 and newer know; CMake knows -std=c++98 for GCC from 3.4. The tests
-# and PC tools need C++17 and are left out here (TAVRO_TESTS is OFF, PC
-# tools are never built in a cross build).
+# 3.4 and newer know; CMake 3.25 gives -std=c++98 for any GCC from 3.4 on.
+# The tests and PC tools need C++17 and are left out here (TAVRO_TESTS is
+# OFF, PC tools are never built in a cross build).
+#
+# Tried here (scripts/test-arm, scripts/lib/gp2x.sh) with Debian's armel
+# GCC 12 and sysroot standing in for a console toolchain: linked with
+# GP2X_STATIC=OFF; static link lines checked but not linked, as Debian's
+# desktop SDL has no complete set of static archives. Not tried with a
+# console toolchain, nor on the console.
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
@@ -117,6 +128,6 @@ if(GP2X_STATIC)
   # For pkg-config, and for sdl-config when there are no .pc files.
   set(PKG_CONFIG_ARGN --static)
   set(TAVRO_SDL_STATIC ON)
-  # Libraries found by path resolve to their .a archives.
-  set(CMAKE_PROJECT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/gp2x-static-libs.cmake)
 endif()
+# Static archives, and a check that SDL comes from GP2X_SYSROOT.
+set(CMAKE_PROJECT_tavro_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/gp2x-project.cmake)

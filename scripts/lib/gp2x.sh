@@ -28,7 +28,7 @@ gp2x_fail() {
 
 # The device program alone, for the console's CPU, in C++98.
 gp2x_check_flags() {
-    local dir=$1 target flags
+    local dir=$1 target flags want
     [ ! -e "$dir/tests" ] || gp2x_fail "$dir configured the tests, which need C++17" || return 1
     for target in tavro_core tavro; do
         flags=$(grep '^CXX_FLAGS' "$dir/CMakeFiles/$target.dir/flags.make")
@@ -45,13 +45,13 @@ gp2x_check_flags() {
 # gp2x_check_program DIR : an ARM executable that loads SDL and SDL_ttf,
 # with every object of the device program made for ARMv4T.
 gp2x_check_program() {
-    local dir=$1 objects=0 obj
+    local dir=$1 objects=0 obj needed
     gp2x_check_flags "$dir" || return 1
     local header dynamic
     header=$(readelf -h "$dir/tavro") && dynamic=$(readelf -d "$dir/tavro") || return 1
     grep -q 'Machine: *ARM$' <<<"$header" || gp2x_fail "$dir/tavro is not an ARM program" || return 1
-    for lib in libSDL_ttf-2.0.so.0 libSDL-1.2.so.0; do
-        grep -qF "[$lib]" <<<"$dynamic" || gp2x_fail "$dir/tavro does not load $lib" || return 1
+    for needed in libSDL_ttf-2.0.so.0 libSDL-1.2.so.0; do
+        grep -qF "[$needed]" <<<"$dynamic" || gp2x_fail "$dir/tavro does not load $needed" || return 1
     done
     # The executable itself says v5TE: Debian's start files are armv5te.
     while read -r obj; do
@@ -94,7 +94,45 @@ gp2x_check() {
         cmake --build "$build/list" -j 4 >/dev/null &&
         gp2x_check_program "$build/list" || return 1
 
-    local lib="$sysroot/usr/lib/arm-linux-gnueabi"
+    # Open2x keeps the console's libraries in a plain prefix (include/,
+    # lib/, bin/sdl-config printing real paths), and its compiler gets no
+    # --sysroot: the default GP2X_PASS_SYSROOT=OFF. A prefix like that,
+    # made from the sysroot; -rpath-link lets the linker find what
+    # Debian's desktop SDL loads, which the console's SDL does not.
+    local lib="$sysroot/usr/lib/arm-linux-gnueabi" prefix=$build/open2x-prefix
+    rm -rf "$prefix"
+    mkdir -p "$prefix/bin" "$prefix/include" "$prefix/lib"
+    ln -s "$sysroot/usr/include/SDL" "$prefix/include/SDL"
+    ln -s "$lib"/libSDL.so "$lib"/libSDL_ttf.so "$lib"/libSDL.a "$lib"/libSDL_ttf.a "$prefix/lib/"
+    printf '%s\n' '#!/bin/sh' \
+        '# An old-style sdl-config, as a console toolchain prefix has one.' \
+        'case $1 in' \
+        "--cflags) echo -I$prefix/include/SDL -D_GNU_SOURCE=1 -D_REENTRANT ;;" \
+        "--libs) echo -L$prefix/lib -Wl,-rpath,$prefix/lib -lSDL -lpthread ;;" \
+        "--static-libs) echo -L$prefix/lib -lSDL -lpthread -lm -ldl ;;" \
+        '*) exit 1 ;;' 'esac' >"$prefix/bin/sdl-config"
+    chmod +x "$prefix/bin/sdl-config"
+    gp2x_configure "$build/prefix" -DGP2X_SYSROOT="$prefix" -DGP2X_STATIC=OFF \
+        -DCMAKE_EXE_LINKER_FLAGS="-Wl,-rpath-link,$lib:$lib/pulseaudio:$sysroot/lib/arm-linux-gnueabi" &&
+        cmake --build "$build/prefix" -j 4 >/dev/null &&
+        gp2x_check_program "$build/prefix" || return 1
+    grep -q -- "-isystem $prefix/include/SDL" "$build/prefix/CMakeFiles/tavro.dir/flags.make" ||
+        gp2x_fail "the prefix build does not take SDL's headers from $prefix" || return 1
+    if grep -rq -- --sysroot "$build/prefix/CMakeFiles/tavro.dir"; then
+        gp2x_fail "the prefix build hands the compiler a --sysroot"
+        return 1
+    fi
+
+    # Debian's .pc files name /usr: without --sysroot that would be the
+    # build machine's SDL, which the toolchain file must refuse.
+    if gp2x_configure "$build/refused" -DGP2X_SYSROOT="$sysroot" -DGP2X_PKG_CONFIG_LIBDIR="$pc" \
+        -DGP2X_STATIC=OFF 2>/dev/null; then
+        gp2x_fail "a sysroot whose .pc files name /usr configured without GP2X_PASS_SYSROOT"
+        return 1
+    fi
+    grep -q "is not in GP2X_SYSROOT" "$build/refused/configure.log" ||
+        gp2x_fail "configuring $build/refused failed for another reason (configure.log there)" || return 1
+
     gp2x_configure "$build/static-pkg-config" "${common[@]}" -DGP2X_PKG_CONFIG_LIBDIR="$pc" &&
         gp2x_check_flags "$build/static-pkg-config" &&
         gp2x_check_link "$build/static-pkg-config" \
@@ -104,5 +142,5 @@ gp2x_check() {
         gp2x_check_flags "$build/static-sdl-config" &&
         gp2x_check_link "$build/static-sdl-config" \
             " -static .* -lSDL_ttf -lfreetype -lz -lSDL .*-lpthread -lm -ldl .*-lX11 .*-lfreetype -lz *\$" || return 1
-    echo "gp2x: 3 builds linked, 2 static link lines checked"
+    echo "gp2x: 4 builds linked, 2 static link lines checked, SDL from outside the sysroot refused"
 }
