@@ -4,6 +4,7 @@
 #include "temp_tree.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,11 +45,20 @@ static std::string unmount_tool()
     return tool.empty() ? find_tool("fusermount") : tool;
 }
 
+// From the mount table, not stat: a mount whose fusefat has died still
+// needs unmounting, though stat fails on it.
 static bool is_mount_point(const std::string &dir)
 {
-    struct stat inside, parent;
-    return stat(dir.c_str(), &inside) == 0 && stat((dir + "/..").c_str(), &parent) == 0 &&
-           inside.st_dev != parent.st_dev;
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(table, line)) {
+        // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        if (fields >> id >> parent >> device >> root >> point && point == dir)
+            return true;
+    }
+    return false;
 }
 
 static void sleep_ms(int ms)
@@ -111,8 +122,12 @@ bool mount_fat_card(const std::string &work, FatCard *card, CardTrouble *t)
     if (made.exit_code() != 0)
         return trouble(t, true, "mkfs.vfat failed: " + made.out);
 
-    card->dir = work + "/card";
-    make_dir(card->dir);
+    make_dir(work + "/card");
+    // As the mount table and getcwd spell it.
+    char real[PATH_MAX];
+    if (realpath((work + "/card").c_str(), real) == nullptr)
+        return trouble(t, true, "realpath " + work + "/card");
+    card->dir = real;
     // rw+ turns on fusefat's writing; -s keeps it to one thread.
     ChildResult mounted = run_program({fusefat, "-s", "-o", "rw+", image, card->dir}, work);
     if (mounted.exit_code() != 0 || !is_mount_point(card->dir))
