@@ -256,6 +256,8 @@ Session run_session(const SessionOptions &options)
     std::string status_path = work / "status";
 
     std::vector<std::string> argv = tavro_argv();
+    if (!options.program.empty())
+        argv.back() = options.program;
     std::string harness = TAVRO_E2E_HARNESS;
     if (options.as_nobody) {
         // The build tree may sit where nobody cannot reach it.

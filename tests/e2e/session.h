@@ -25,6 +25,9 @@ struct SessionOptions {
     // what was printed needs this. On a pipe, only a flush gets a line out
     // across an exec, which the sessions that end in one rely on.
     bool on_terminal = false;
+    // The program to start instead of the built tavro, such as the
+    // tavro.gpe of an installed card folder; the emulator stays in front.
+    std::string program;
 };
 
 struct HarnessStep {

@@ -1,0 +1,181 @@
+#include "fat_card.h"
+
+#include "child.h"
+#include "temp_tree.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Enough for the sanitized program; FAT32 needs 65525 clusters at least,
+// which mkfs.vfat gets here with 512-byte clusters.
+static const off_t CARD_BYTES = 64L * 1024 * 1024;
+
+// mkfs.vfat lives in /usr/sbin, which a plain user's PATH may lack.
+static std::string find_tool(const std::string &name)
+{
+    const char *path = getenv("PATH");
+    std::string dirs = std::string(path != nullptr ? path : "") + ":/usr/sbin:/sbin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t colon = dirs.find(':', start);
+        if (colon == std::string::npos)
+            colon = dirs.size();
+        std::string candidate = dirs.substr(start, colon - start) + "/" + name;
+        if (colon > start && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = colon + 1;
+    }
+    return "";
+}
+
+static std::string unmount_tool()
+{
+    std::string tool = find_tool("fusermount3");
+    return tool.empty() ? find_tool("fusermount") : tool;
+}
+
+// From the mount table, not stat: a mount whose fusefat has died still
+// needs unmounting, though stat fails on it.
+static bool is_mount_point(const std::string &dir)
+{
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(table, line)) {
+        // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        if (fields >> id >> parent >> device >> root >> point && point == dir)
+            return true;
+    }
+    return false;
+}
+
+static void sleep_ms(int ms)
+{
+    timespec ts{0, ms * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+FatCard::~FatCard()
+{
+    if (!mounted)
+        return;
+    std::string tool = unmount_tool();
+    // fusefat may still hold the mount busy for a moment after the last
+    // program on it has gone; a lazy unmount is the last resort.
+    for (int i = 0; i < 50 && is_mount_point(dir); i++) {
+        run_program({tool, "-u", dir}, "/");
+        if (is_mount_point(dir))
+            sleep_ms(100);
+    }
+    if (is_mount_point(dir))
+        run_program({tool, "-u", "-z", dir}, "/");
+    if (is_mount_point(dir))
+        fprintf(stderr, "could not unmount the card at %s\n", dir.c_str());
+}
+
+static bool trouble(CardTrouble *t, bool must_fail, const std::string &why)
+{
+    t->must_fail = must_fail;
+    t->why = why;
+    return false;
+}
+
+// Where scripts/test runs, tools and mounting must work.
+static bool required()
+{
+    return getenv("TAVRO_REQUIRE_FAT_CARD") != nullptr;
+}
+
+bool mount_fat_card(const std::string &work, FatCard *card, CardTrouble *t)
+{
+    // Without the FUSE device there is no way to mount: a skip wherever.
+    if (access("/dev/fuse", R_OK | W_OK) != 0)
+        return trouble(t, false, "no usable /dev/fuse: cannot mount a FAT card image with fusefat here");
+    std::string mkfs = find_tool("mkfs.vfat"), fusefat = find_tool("fusefat"), unmount = unmount_tool();
+    if (mkfs.empty() || fusefat.empty() || unmount.empty())
+        return trouble(t, required(),
+                       "the FAT card test needs mkfs.vfat (dosfstools), fusefat and fusermount (fuse3); "
+                       "scripts/test installs them");
+
+    std::string image = work + "/card.img";
+    int fd = open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ftruncate(fd, CARD_BYTES) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return trouble(t, true, "cannot make " + image);
+    }
+    close(fd);
+    // No -n: a volume label is a root entry as far as the console goes.
+    ChildResult made = run_program({mkfs, "-F", "32", image}, work);
+    if (made.exit_code() != 0)
+        return trouble(t, true, "mkfs.vfat failed: " + made.out);
+
+    make_dir(work + "/card");
+    // As the mount table and getcwd spell it.
+    char real[PATH_MAX];
+    if (realpath((work + "/card").c_str(), real) == nullptr)
+        return trouble(t, true, "realpath " + work + "/card");
+    card->dir = real;
+    // rw+ turns on fusefat's writing; -s keeps it to one thread.
+    ChildResult mounted = run_program({fusefat, "-s", "-o", "rw+", image, card->dir}, work);
+    if (mounted.exit_code() != 0 || !is_mount_point(card->dir))
+        return trouble(t, required(), "fusefat could not mount the card image (exit status " +
+                                    std::to_string(mounted.status) + "): " + mounted.out);
+    card->mounted = true;
+    return true;
+}
+
+bool install_card_folder(const std::string &prefix, std::string *why)
+{
+    ChildResult r = run_program({TAVRO_CMAKE_COMMAND, "--install", TAVRO_BUILD_DIR, "--prefix", prefix}, "/");
+    if (r.exit_code() != 0) {
+        *why = "cmake --install " + std::string(TAVRO_BUILD_DIR) + " failed: " + r.out;
+        return false;
+    }
+    return true;
+}
+
+void put_bytes(const std::string &path, const std::string &content)
+{
+    std::ofstream out(path, std::ios::binary);
+    if (!out)
+        throw std::runtime_error("open " + path);
+    out << content;
+    out.close();
+    if (!out)
+        throw std::runtime_error("write " + path);
+}
+
+std::vector<std::string> copy_folder_bytes(const std::string &from, const std::string &to)
+{
+    std::vector<std::string> names;
+    for (const ReadEntry &e : readdir_order(from)) {
+        struct stat st;
+        if (stat((from + "/" + e.name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.push_back(e.name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names)
+        put_bytes(to + "/" + name, read_file(from + "/" + name));
+    return names;
+}
+
+void skip_or_fail(const CardTrouble &trouble)
+{
+    if (trouble.must_fail)
+        ADD_FAILURE() << trouble.why;
+    else
+        GTEST_MESSAGE_(trouble.why.c_str(), ::testing::TestPartResult::kSkip);
+}

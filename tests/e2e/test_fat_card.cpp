@@ -1,0 +1,141 @@
+// A run from a FAT card, as on the console: the install output copied to
+// a folder on a FAT32 image (bytes only), the installed tavro.gpe started
+// there, listing in the card's own order, walking up with L and starting
+// a "*" program that sits on the card.
+#include "fat_card.h"
+#include "fixtures.h"
+#include "session.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+// A folder on the card and what was made in it, in order: FAT lists a
+// subdirectory's entries as ".", ".." and then in the order they were
+// made, the order the browser must keep within each kind.
+struct CardFolder {
+    std::string path;
+    std::vector<ReadEntry> made{{".", true}, {"..", true}};
+
+    explicit CardFolder(const std::string &at) : path(at) {}
+    void dir(const std::string &name)
+    {
+        make_dir(path + "/" + name);
+        made.push_back({name, true});
+    }
+    void file(const std::string &name, const std::string &bytes)
+    {
+        put_bytes(path + "/" + name, bytes);
+        made.push_back({name, false});
+    }
+    std::vector<std::string> made_names() const
+    {
+        std::vector<std::string> names;
+        for (const ReadEntry &e : made)
+            names.push_back(e.name);
+        return names;
+    }
+    // Directories first, each kind in the order made.
+    ExpectedScreen screen(int index) const
+    {
+        ExpectedScreen s;
+        s.path = real_path(path);
+        for (bool dirs : {true, false})
+            for (const ReadEntry &e : made)
+                if (e.is_dir == dirs)
+                    s.entries.push_back(e);
+        s.cursor_row = FIRST_ENTRY_ROW + index;
+        return s;
+    }
+    int index_in_listing(const std::string &name) const { return index_of(screen(0).entries, name); }
+};
+
+std::vector<std::string> names_of(const std::vector<ReadEntry> &entries)
+{
+    std::vector<std::string> names;
+    for (const ReadEntry &e : entries)
+        names.push_back(e.name);
+    return names;
+}
+
+}  // namespace
+
+TEST(FatCard, InstalledFolderListsInCardOrderWalksUpWithLAndStartsAStarProgram)
+{
+    TempDir work;
+    FatCard card;  // unmounted before work is removed
+    CardTrouble trouble;
+    if (!mount_fat_card(work.path, &card, &trouble)) {
+        skip_or_fail(trouble);
+        return;
+    }
+    std::string install = work / "install", why;
+    ASSERT_TRUE(install_card_folder(install, &why)) << why;
+    for (const char *shipped : {"tavro.gpe", "tavro.conf", "Vera.ttf", "Vera-COPYRIGHT.txt"}) {
+        struct stat st;
+        ASSERT_EQ(stat((install + "/" + shipped).c_str(), &st), 0) << "the install made no " << shipped;
+    }
+
+    // The card folder, then names that neither name order nor a hash
+    // order would put where FAT does, files and directories mixed.
+    CardFolder folder(card.dir + "/tavro");
+    make_dir(folder.path);
+    for (const std::string &name : copy_folder_bytes(install, folder.path))
+        folder.made.push_back({name, false});
+    folder.dir("zeta");
+    folder.file("notes.txt", "notes\n");
+    folder.dir("games");
+    folder.file("alpha.txt", "first letter, last made\n");
+    folder.dir("Apps");
+    CardFolder games(folder.path + "/games");
+    // The sample tavro.conf starts .run files with the launcher "*".
+    games.file("hello.run", read_file(recorder_path()));
+    games.dir("Scores");
+
+    ASSERT_EQ(names_of(readdir_order(folder.path)), folder.made_names())
+        << "the card does not list in the order entries were made";
+    ASSERT_EQ(names_of(readdir_order(games.path)), games.made_names());
+
+    int games_at = folder.index_in_listing("games");
+    int hello_at = games.index_in_listing("hello.run");
+    ASSERT_EQ(games_at, 3);  // after ".", ".." and zeta
+    ASSERT_EQ(hello_at, 3);  // after ".", ".." and Scores
+
+    SessionOptions options;
+    options.program = folder.path + "/tavro.gpe";
+    options.start_dir = folder.path;
+    options.with_menu = false;  // the run ends with the launch
+    Script &script = options.script;
+    script.frame("start");
+    move_down_to(script, games_at).tap(BUTTON_R).frame("in-games");
+    // L activates the second entry, ".." on FAT.
+    script.tap(BUTTON_L).frame("back");
+    move_down_to(script, games_at).tap(BUTTON_R);
+    move_down_to(script, hello_at).press(BUTTON_R);
+    Session s = run_session(options);
+    if (!session_ran(s))
+        return;
+
+    EXPECT_EQ(s.out, "Exec: ./hello.run hello.run\n");
+    EXPECT_TRUE(exited_with(s, 0)) << "status " << s.status;
+    ASSERT_TRUE(s.recorded) << "hello.run never ran";
+    EXPECT_EQ(s.record.argv, (std::vector<std::string>{"./hello.run", "hello.run"}));
+    EXPECT_EQ(s.record.cwd, real_path(games.path));
+    EXPECT_EQ(s.record.env, s.env);
+    EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+
+    struct Expected {
+        const char *frame;
+        ExpectedScreen screen;
+    };
+    const Expected frames[] = {
+        {"start", folder.screen(0)},
+        {"in-games", games.screen(0)},
+        {"back", folder.screen(0)},
+    };
+    for (const Expected &e : frames) {
+        Frame frame(s.frame_path(e.frame));
+        EXPECT_TRUE(shows_screen(frame, e.screen)) << "frame " << e.frame;
+    }
+}
