@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 static ProbeReport read_report(const std::string &path)
 {
@@ -58,18 +57,7 @@ ProbeRun run_probe(const ProbeOptions &options)
     argv.back() = TAVRO_ALLOC_PROBE;
 
     ProbeRun run;
-    auto start = [&]() -> int {
-        if (chdir(options.start_dir.c_str()) != 0)
-            return 122;
-        for (const std::string &setting : env)
-            putenv(const_cast<char *>(setting.c_str()));
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        return 123;
-    };
+    auto start = [&] { return exec_in(argv, options.start_dir, env); };
     if (options.with_menu) {
         std::string record = work / "menu.rec";
         run.ran = run_with_menu(start, record, &run.result, &run.why_not);

@@ -101,12 +101,7 @@ TEST(StartFailure, LineReachesAPipeAcrossTheExecOfTheMenu)
                 setenv("SDL_VIDEODRIVER", c.driver, 1);
                 if (chdir(start.path.c_str()) != 0)
                     return 90;
-                std::vector<std::string> argv = tavro_argv();
-                std::vector<char *> args;
-                for (std::string &a : argv)
-                    args.push_back(a.data());
-                args.push_back(nullptr);
-                execv(args[0], args.data());
+                exec_argv(tavro_argv());
                 return 91;
             },
             record, &r, &why);
@@ -146,11 +141,7 @@ bool start_on_terminal(const std::string &cwd, const std::vector<std::string> &e
             _exit(120);
         for (const std::string &e : env)
             putenv(const_cast<char *>(e.c_str()));
-        std::vector<char *> args;
-        for (std::string &a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        execv(args[0], args.data());
+        exec_argv(argv);
         _exit(121);
     }
     t->pid = pid;

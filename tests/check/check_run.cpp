@@ -26,12 +26,8 @@ CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
     argv.insert(argv.end(), args.begin(), args.end());
     ChildResult r = run_in_child(
         [&]() -> int {
-            std::vector<char *> a;
-            for (const std::string &s : argv)
-                a.push_back(const_cast<char *>(s.c_str()));
-            a.push_back(nullptr);
             alarm(CHECK_LIMIT_S);
-            execv(a[0], a.data());
+            exec_argv(argv);
             return 123;
         },
         as_nobody);

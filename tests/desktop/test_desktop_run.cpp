@@ -165,11 +165,7 @@ static ChildResult run_desktop(const std::vector<std::string> &args, bool as_nob
             dup2(STDOUT_FILENO, STDERR_FILENO);
             std::vector<std::string> argv = {binary};
             argv.insert(argv.end(), args.begin(), args.end());
-            std::vector<char *> c_argv;
-            for (std::string &a : argv)
-                c_argv.push_back(a.data());
-            c_argv.push_back(nullptr);
-            execv(c_argv[0], c_argv.data());
+            exec_argv(argv);
             return 123;
         },
         as_nobody);

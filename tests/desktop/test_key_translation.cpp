@@ -55,26 +55,15 @@ const KeyCase KEYS[] = {
 
 // The browser on one real directory, e0, with the arrow on it: an
 // activation shows as a change of directory.
-class KeyTranslation : public ::testing::Test {
+class KeyTranslation : public BrowserInDirs {
 protected:
-    BrowserState state;
-    DirListing listing;
-    LaunchRules rules = no_rules();
-    TempDir tmp;
-    std::unique_ptr<ScopedChdir> in_tmp;
-    std::string root;
-    bool ready = false;
+    KeyTranslation() : BrowserInDirs({"e0"}) {}
 
     void SetUp() override
     {
-        if (!open_test_screen(&state))
-            return;
-        make_dir(tmp / "e0");
-        in_tmp = std::make_unique<ScopedChdir>(tmp.path);
-        root = current_dir();
-        ASSERT_EQ(alloc_listing(&listing), MAX_ENTRIES);
-        reset();
-        ready = true;
+        BrowserInDirs::SetUp();
+        if (ready)
+            reset();
     }
 
     // Back in tmp with the arrow on e0, no flag held, an empty queue.
@@ -86,11 +75,6 @@ protected:
         state.button = -1;
         draw_screen(&state, &listing);
         drain_events();
-    }
-
-    int poll()
-    {
-        return poll_input(&state, &listing, &rules);
     }
 
     // The next event out of the wrapped SDL_PollEvent; type 0 for none.

@@ -37,23 +37,6 @@ void sleep_ms(int ms)
     nanosleep(&ts, nullptr);
 }
 
-std::string find_in_path(const std::string &name)
-{
-    const char *path = getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t colon = dirs.find(':', start);
-        if (colon == std::string::npos)
-            colon = dirs.size();
-        std::string candidate = dirs.substr(start, colon - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = colon + 1;
-    }
-    return "";
-}
-
 struct Server {
     bool tried = false;
     pid_t pid = -1;
@@ -76,7 +59,7 @@ Server server;
 void start_server()
 {
     server.tried = true;
-    std::string xvfb = find_in_path("Xvfb");
+    std::string xvfb = find_program("Xvfb");
     if (xvfb.empty()) {
         server.why_not = "no Xvfb here: scripts/test installs it";
         return;
@@ -123,7 +106,7 @@ void start_server()
 
 std::string xdotool_path()
 {
-    static std::string path = find_in_path("xdotool");
+    static std::string path = find_program("xdotool");
     return path;
 }
 
@@ -229,11 +212,7 @@ bool WindowProgram::start(const std::vector<std::string> &argv, const std::strin
             _exit(120);
         setenv("DISPLAY", name.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
+        exec_argv(argv);
         _exit(121);
     }
     return pid > 0;

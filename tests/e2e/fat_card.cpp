@@ -21,28 +21,10 @@
 // which mkfs.vfat gets here with 512-byte clusters.
 static const off_t CARD_BYTES = 64L * 1024 * 1024;
 
-// mkfs.vfat lives in /usr/sbin, which a plain user's PATH may lack.
-static std::string find_tool(const std::string &name)
-{
-    const char *path = getenv("PATH");
-    std::string dirs = std::string(path != nullptr ? path : "") + ":/usr/sbin:/sbin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t colon = dirs.find(':', start);
-        if (colon == std::string::npos)
-            colon = dirs.size();
-        std::string candidate = dirs.substr(start, colon - start) + "/" + name;
-        if (colon > start && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = colon + 1;
-    }
-    return "";
-}
-
 static std::string unmount_tool()
 {
-    std::string tool = find_tool("fusermount3");
-    return tool.empty() ? find_tool("fusermount") : tool;
+    std::string tool = find_program("fusermount3");
+    return tool.empty() ? find_program("fusermount") : tool;
 }
 
 // From the mount table, not stat: a mount whose fusefat has died still
@@ -103,7 +85,7 @@ bool mount_fat_card(const std::string &work, FatCard *card, CardTrouble *t)
     // Without the FUSE device there is no way to mount: a skip wherever.
     if (access("/dev/fuse", R_OK | W_OK) != 0)
         return trouble(t, false, "no usable /dev/fuse: cannot mount a FAT card image with fusefat here");
-    std::string mkfs = find_tool("mkfs.vfat"), fusefat = find_tool("fusefat"), unmount = unmount_tool();
+    std::string mkfs = find_program("mkfs.vfat"), fusefat = find_program("fusefat"), unmount = unmount_tool();
     if (mkfs.empty() || fusefat.empty() || unmount.empty())
         return trouble(t, required(),
                        "the FAT card test needs mkfs.vfat (dosfstools), fusefat and fusermount (fuse3); "

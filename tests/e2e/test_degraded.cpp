@@ -1,6 +1,7 @@
 // Browsing without a rules file, and from a start directory that cannot
 // be read.
 #include "child.h"
+#include "checks.h"
 #include "fixtures.h"
 #include "session.h"
 
@@ -73,10 +74,7 @@ TEST(UnreadableStartDirectory, ShowsTheMessageAnEmptyListAndStillAnswers)
     EXPECT_EQ(s.out, "Error reading working directory.\n");
     EXPECT_TRUE(exited_with(s, 0)) << "status " << s.status;
     EXPECT_TRUE(s.errors.empty()) << s.errors.front();
-    ASSERT_TRUE(s.recorded) << "Start did not hand over";
-    EXPECT_EQ(s.record.argv, std::vector<std::string>{"/usr/gp2x/gp2xmenu"});
-    EXPECT_EQ(s.record.cwd, "/usr/gp2x");
-    EXPECT_EQ(s.record.env, s.env);
+    ASSERT_NO_FATAL_FAILURE(expect_menu_ran(s, "Start did not hand over"));
 
     // No path was read, so the title is empty, and there are no entries.
     ExpectedScreen empty{"", {}, 0, 2};

@@ -2,6 +2,7 @@
 // a folder on a FAT32 image (bytes only), the installed tavro.gpe started
 // there, listing in the card's own order, walking up with L and starting
 // a "*" program that sits on the card.
+#include "checks.h"
 #include "fat_card.h"
 #include "fixtures.h"
 #include "session.h"
@@ -117,25 +118,10 @@ TEST(FatCard, InstalledFolderListsInCardOrderWalksUpWithLAndStartsAStarProgram)
     if (!session_ran(s))
         return;
 
-    EXPECT_EQ(s.out, "Exec: ./hello.run hello.run\n");
-    EXPECT_TRUE(exited_with(s, 0)) << "status " << s.status;
-    ASSERT_TRUE(s.recorded) << "hello.run never ran";
-    EXPECT_EQ(s.record.argv, (std::vector<std::string>{"./hello.run", "hello.run"}));
-    EXPECT_EQ(s.record.cwd, real_path(games.path));
-    EXPECT_EQ(s.record.env, s.env);
-    EXPECT_TRUE(s.errors.empty()) << s.errors.front();
-
-    struct Expected {
-        const char *frame;
-        ExpectedScreen screen;
-    };
-    const Expected frames[] = {
+    ASSERT_NO_FATAL_FAILURE(expect_launched(s, "./hello.run", "hello.run", real_path(games.path)));
+    expect_frames(s, {
         {"start", folder.screen(0)},
         {"in-games", games.screen(0)},
         {"back", folder.screen(0)},
-    };
-    for (const Expected &e : frames) {
-        Frame frame(s.frame_path(e.frame));
-        EXPECT_TRUE(shows_screen(frame, e.screen)) << "frame " << e.frame;
-    }
+    });
 }

@@ -1,5 +1,6 @@
 // Leaving for the device menu: with Start from deep in the tree, and at
 // once when the font is missing; with the menu there and without it.
+#include "checks.h"
 #include "fixtures.h"
 #include "session.h"
 
@@ -30,14 +31,6 @@ static std::string missing_font_error()
         return "Vera.ttf opened in an empty directory";
     }
     return TTF_GetError();
-}
-
-static void expect_menu_ran(const Session &s)
-{
-    ASSERT_TRUE(s.recorded) << "the menu never ran";
-    EXPECT_EQ(s.record.argv, std::vector<std::string>{MENU});
-    EXPECT_EQ(s.record.cwd, "/usr/gp2x");
-    EXPECT_EQ(s.record.env, s.env);
 }
 
 struct Depths {

@@ -1,4 +1,5 @@
 // The typical press: R on demo.run under the rule "run *".
+#include "checks.h"
 #include "fixtures.h"
 #include "session.h"
 
@@ -23,19 +24,11 @@ TEST(TypicalPress, ActivateOnDemoRunExecsItInTheBrowsedDirectory)
     if (!session_ran(s))
         return;
 
-    EXPECT_EQ(s.out, "Exec: ./demo.run demo.run\n");
-    EXPECT_TRUE(exited_with(s, 0)) << "status " << s.status;
-    ASSERT_TRUE(s.recorded) << "demo.run never ran";
-    EXPECT_EQ(s.record.argv, (std::vector<std::string>{"./demo.run", "demo.run"}));
-    EXPECT_EQ(s.record.cwd, real_path(tree.path));
-    EXPECT_EQ(s.record.env, s.env);
-    EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+    ASSERT_NO_FATAL_FAILURE(expect_launched(s, "./demo.run", "demo.run", real_path(tree.path)));
     EXPECT_FALSE(s.script_done) << "the press did not replace the browser";
 
-    Frame start(s.frame_path("start"));
-    EXPECT_TRUE(shows_screen(start, screen_at(tree.path, 0)));
+    expect_frames(s, {{"start", screen_at(tree.path, 0)}, {"on-demo", screen_at(tree.path, demo)}});
     Frame on_demo(s.frame_path("on-demo"));
-    EXPECT_TRUE(shows_screen(on_demo, screen_at(tree.path, demo)));
     // The coarse view of the same frame: entry rows by kind, one arrow.
     std::vector<int> dirs, files;
     std::vector<ReadEntry> listing = expected_listing(tree.path);

@@ -1,4 +1,5 @@
 // A directory longer than the screen, and buttons held across events.
+#include "checks.h"
 #include "fixtures.h"
 #include "session.h"
 
@@ -46,27 +47,19 @@ TEST(LongDirectory, ScrollsAtTheBottomRowAndPages)
     EXPECT_TRUE(s.script_done);
     EXPECT_TRUE(s.errors.empty()) << s.errors.front();
 
-    struct Expected {
-        const char *frame;
-        int offset;
-        int cursor_row;
-    };
-    const Expected frames[] = {
-        {"top", 0, 2},
-        {"row15", 0, 15},      // 13 rows down: the bottom row
-        {"scrolled", 1, 15},   // one more: the list moves, the arrow stays
-        {"page1", 16, 2},      // fifteen further, arrow to the top
-        {"page2", 31, 2},      // the last page: nine entries
-        {"page3", 31, 2},      // no page past the end
-        {"last", 31, 10},      // down stops at the last entry, index 39
-        {"page-up", 16, 2},
-        {"up-scrolled", 15, 2},  // up on the top row scrolls back by one
-    };
-    for (const Expected &e : frames) {
-        Frame frame(s.frame_path(e.frame));
-        ExpectedScreen screen{real_path(tree.path), listing, e.offset, e.cursor_row};
-        EXPECT_TRUE(shows_screen(frame, screen)) << "frame " << e.frame;
-    }
+    // The whole listing with the list at offset and the arrow on row.
+    auto at = [&](int offset, int row) { return ExpectedScreen{real_path(tree.path), listing, offset, row}; };
+    expect_frames(s, {
+        {"top", at(0, 2)},
+        {"row15", at(0, 15)},      // 13 rows down: the bottom row
+        {"scrolled", at(1, 15)},   // one more: the list moves, the arrow stays
+        {"page1", at(16, 2)},      // fifteen further, arrow to the top
+        {"page2", at(31, 2)},      // the last page: nine entries
+        {"page3", at(31, 2)},      // no page past the end
+        {"last", at(31, 10)},      // down stops at the last entry, index 39
+        {"page-up", at(16, 2)},
+        {"up-scrolled", at(15, 2)},  // up on the top row scrolls back by one
+    });
     keep_shot(s, "page1", "long-directory");
 }
 

@@ -1,5 +1,6 @@
 // Walking a tree: into a directory, back up with L, into another, and
 // starting a file there through an absolute launcher.
+#include "checks.h"
 #include "fixtures.h"
 #include "session.h"
 
@@ -39,28 +40,13 @@ TEST(WalkTree, DownIntoADirectoryBackToParentIntoAnotherAndLaunch)
     if (!session_ran(s))
         return;
 
-    EXPECT_EQ(s.out, "Exec: " + launcher + " tetris.nes\n");
-    EXPECT_TRUE(exited_with(s, 0)) << "status " << s.status;
-    ASSERT_TRUE(s.recorded) << "the launcher never ran";
-    EXPECT_EQ(s.record.argv, (std::vector<std::string>{launcher, "tetris.nes"}));
-    EXPECT_EQ(s.record.cwd, real_path(tree / "emu"));
-    EXPECT_EQ(s.record.env, s.env);
-    EXPECT_TRUE(s.errors.empty()) << s.errors.front();
-
-    struct Expected {
-        const char *frame;
-        ExpectedScreen screen;
-    };
-    const Expected frames[] = {
+    ASSERT_NO_FATAL_FAILURE(expect_launched(s, launcher, "tetris.nes", real_path(tree / "emu")));
+    expect_frames(s, {
         {"on-arcade", screen_at(tree.path, arcade)},
         {"in-arcade", screen_at(tree / "arcade", 0)},
         {"back", screen_at(tree.path, 0)},
         {"in-emu", screen_at(tree / "emu", 0)},
         {"on-tetris", screen_at(tree / "emu", tetris)},
-    };
-    for (const Expected &e : frames) {
-        Frame frame(s.frame_path(e.frame));
-        EXPECT_TRUE(shows_screen(frame, e.screen)) << "frame " << e.frame;
-    }
+    });
     keep_shot(s, "in-emu", "walk");
 }

@@ -1,5 +1,6 @@
 #include "input_helpers.h"
 
+#include "input/joystick_input.h"
 #include "screen_probe.h"
 #include "screen/screen_drawing.h"
 
@@ -137,4 +138,24 @@ void paint_sentinel(SDL_Surface *screen, int x, int y, int w, int h)
 int count_sentinel(SDL_Surface *screen, int x, int y, int w, int h)
 {
     return count_colour(screen, x, y, w, h, RGB_SENTINEL);
+}
+
+void BrowserInDirs::SetUp()
+{
+    if (!open_test_screen(&state))
+        return;
+    for (const std::string &name : dir_names)
+        make_dir(tmp / name);
+    in_tmp = std::make_unique<ScopedChdir>(tmp.path);
+    root = current_dir();
+    ASSERT_EQ(alloc_listing(&listing), MAX_ENTRIES);
+    fill_listing(&listing, root, dir_names, KIND_DIRECTORY);
+    draw_screen(&state, &listing);
+    drain_events();
+    ready = true;
+}
+
+int BrowserInDirs::poll()
+{
+    return poll_input(&state, &listing, &rules);
 }

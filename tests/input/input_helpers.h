@@ -6,7 +6,11 @@
 #include "launch/launch_rules.h"
 #include "listing/dir_listing.h"
 
+#include "temp_tree.h"
+
 #include <SDL.h>
+#include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,3 +51,24 @@ int stray_pixels_in_arrow_cells(SDL_Surface *screen, int row);
 // A colour no drawing of the browser uses, to see what a step repaints.
 void paint_sentinel(SDL_Surface *screen, int x, int y, int w, int h);
 int count_sentinel(SDL_Surface *screen, int x, int y, int w, int h);
+
+// The browser on real directories, made in a temporary directory that the
+// test works in, listed in the given order with the arrow on the first and
+// drawn, with SDL's queue empty: an activation shows as a change of
+// directory. Without a screen, ready stays false and the test is skipped:
+// begin each test with `if (!ready) return;`.
+class BrowserInDirs : public ::testing::Test {
+protected:
+    explicit BrowserInDirs(std::vector<std::string> names) : dir_names(std::move(names)) {}
+    void SetUp() override;
+    int poll();
+
+    std::vector<std::string> dir_names;
+    BrowserState state;
+    DirListing listing;
+    LaunchRules rules = no_rules();
+    TempDir tmp;
+    std::unique_ptr<ScopedChdir> in_tmp;
+    std::string root;  // tmp as getcwd spells it
+    bool ready = false;
+};

@@ -12,35 +12,14 @@ namespace {
 
 // Three real directories, e0 to e2, shown with the arrow on e0: an
 // activation would show as a change of directory.
-class PollInput : public ::testing::Test {
+class PollInput : public BrowserInDirs {
 protected:
-    BrowserState state;
-    DirListing listing;
-    LaunchRules rules = no_rules();
-    TempDir tmp;
-    std::unique_ptr<ScopedChdir> in_tmp;
-    std::string root;  // tmp as getcwd spells it
-    bool ready = false;
+    PollInput() : BrowserInDirs({"e0", "e1", "e2"}) {}
 
     void SetUp() override
     {
-        if (!open_test_screen(&state))
-            return;
-        for (const char *name : {"e0", "e1", "e2"})
-            make_dir(tmp / name);
-        in_tmp = std::make_unique<ScopedChdir>(tmp.path);
-        root = current_dir();
-        ASSERT_EQ(alloc_listing(&listing), MAX_ENTRIES);
-        fill_listing(&listing, root, {"e0", "e1", "e2"}, KIND_DIRECTORY);
-        draw_screen(&state, &listing);
-        drain_events();
+        BrowserInDirs::SetUp();
         flip_count = 0;
-        ready = true;
-    }
-
-    int poll()
-    {
-        return poll_input(&state, &listing, &rules);
     }
 
     // Paints the arrow out, so a step that draws it shows.

@@ -75,21 +75,45 @@ ChildResult run_in_child(const std::function<int()> &body, bool as_nobody)
     return {status, out};
 }
 
+void exec_argv(const std::vector<std::string> &argv)
+{
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+}
+
+int exec_in(const std::vector<std::string> &argv, const std::string &cwd,
+            const std::vector<std::string> &extra_env)
+{
+    if (chdir(cwd.c_str()) != 0)
+        return 122;
+    for (const std::string &setting : extra_env)
+        putenv(const_cast<char *>(setting.c_str()));
+    exec_argv(argv);
+    return 123;
+}
+
 ChildResult run_program(const std::vector<std::string> &argv, const std::string &cwd,
                         const std::vector<std::string> &extra_env, bool as_nobody)
 {
-    return run_in_child(
-        [&]() -> int {
-            if (chdir(cwd.c_str()) != 0)
-                return 122;
-            for (const std::string &setting : extra_env)
-                putenv(const_cast<char *>(setting.c_str()));
-            std::vector<char *> args;
-            for (const std::string &a : argv)
-                args.push_back(const_cast<char *>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            return 123;
-        },
-        as_nobody);
+    return run_in_child([&] { return exec_in(argv, cwd, extra_env); }, as_nobody);
+}
+
+std::string find_program(const std::string &name)
+{
+    const char *path = getenv("PATH");
+    std::string dirs = std::string(path != nullptr ? path : "") + ":/usr/sbin:/sbin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t colon = dirs.find(':', start);
+        if (colon == std::string::npos)
+            colon = dirs.size();
+        std::string candidate = dirs.substr(start, colon - start) + "/" + name;
+        if (colon > start && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = colon + 1;
+    }
+    return "";
 }

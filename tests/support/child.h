@@ -18,6 +18,16 @@ struct ChildResult {
 // checks apply even when the tests run as root.
 ChildResult run_in_child(const std::function<int()> &body, bool as_nobody = false);
 
+// Replaces the process with argv[0] (no PATH search); returns only when
+// the exec failed.
+void exec_argv(const std::vector<std::string> &argv);
+
+// For a child's body: enters cwd, adds the VAR=value settings to the
+// environment and becomes argv[0] (no PATH search). Returns only when
+// that failed: 122 when cwd cannot be entered, 123 when the exec failed.
+int exec_in(const std::vector<std::string> &argv, const std::string &cwd,
+            const std::vector<std::string> &extra_env);
+
 // Starts argv[0] (no PATH search) in cwd with extra VAR=value settings
 // added to the environment.
 ChildResult run_program(const std::vector<std::string> &argv, const std::string &cwd,
@@ -27,6 +37,11 @@ ChildResult run_program(const std::vector<std::string> &argv, const std::string 
 // the target's emulator in a cross build. Append nothing: tavro reads no
 // arguments.
 std::vector<std::string> tavro_argv();
+
+// The path of an executable named name in a PATH directory, then in
+// /usr/sbin, /sbin, /usr/bin and /bin (a plain user's PATH may lack the
+// sbin ones, where tools such as mkfs.vfat live); "" when there is none.
+std::string find_program(const std::string &name);
 
 // Whether uid 65534 can be switched to here; tests that need it skip if not.
 bool can_drop_privileges();

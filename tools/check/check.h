@@ -37,6 +37,10 @@ std::string shortened(const std::string &token);
 // `rule N "suffix launcher"`, N counted from 1.
 std::string rule_name(const LaunchRules *rules, int i);
 
+// Whether the start file `name` (in START) is a regular file, safe to
+// open. If not, a warning saying what is wrong, ending in `consequence`
+// ("; ..."), goes to warnings.
+bool start_file_is_regular(const char *name, const char *consequence, std::vector<std::string> *warnings);
 // Vera.ttf in the working directory (START), opened as tavro opens it.
 void check_font(Report *report);
 // tavro.conf in the working directory (START): read with load_rules, as

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 #include <unistd.h>
 
 static const char *const RULES_FILE = "tavro.conf";
@@ -57,19 +56,8 @@ void read_rules(LaunchRules *rules, Report *report)
     std::vector<std::string> *warnings = &report->start_warnings;
     std::string name = RULES_FILE;
     rules->count = 0;
-    struct stat st;
-    if (stat(RULES_FILE, &st) != 0) {
-        if (errno == ENOENT)
-            warnings->push_back(name + ": missing" + NONE_START);
-        else
-            warnings->push_back(name + ": cannot be looked at (" + strerror(errno) + ")" + NONE_START);
+    if (!start_file_is_regular(RULES_FILE, NONE_START, warnings))
         return;
-    }
-    // Never opened: a FIFO would block the check, as it would block tavro.
-    if (!S_ISREG(st.st_mode)) {
-        warnings->push_back(name + ": not a regular file" + NONE_START);
-        return;
-    }
     std::string printed;
     int error = 0;
     int result = load_caught(rules, &printed, &error);
