@@ -1,7 +1,9 @@
 #include "check_run.h"
 
 #include "child.h"
+#include "temp_tree.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A checker that blocks (on a FIFO, say) is ended by the alarm, which
@@ -23,6 +25,14 @@ static bool is_rule_line(const std::string &line)
 CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
 {
     std::vector<std::string> argv = {TAVRO_CHECK_BINARY};
+    // The build tree may sit where nobody cannot reach it (under /root,
+    // say): nobody runs a copy from a folder it may enter.
+    TempDir bin;
+    if (as_nobody) {
+        chmod(bin.path.c_str(), 0755);
+        argv[0] = bin / "tavro-check";
+        copy_file(TAVRO_CHECK_BINARY, argv[0], 0755);
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     ChildResult r = run_in_child(
         [&]() -> int {
