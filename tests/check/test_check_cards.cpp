@@ -2,33 +2,15 @@
 // lines and exit code, and a clean card.
 #include "check_run.h"
 
+#include "fixtures.h"
 #include "screen_probe.h"
-#include "temp_tree.h"
 
 #include <SDL_ttf.h>
-#include <climits>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-static std::string real(const std::string &path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
-}
-
-static void add_font(const std::string &card)
-{
-    make_symlink(vera_path(), card + "/Vera.ttf");
-}
-
-static void add_rules(const std::string &card, const std::string &text)
-{
-    write_file(card + "/tavro.conf", text);
-}
 
 static void make_fifo(const std::string &path)
 {
@@ -171,20 +153,20 @@ static const Card CARDS[] = {
                         "warning: rule 1 \"txt show\": show is missing"};
      }, 1},
     {"absolute launchers that are missing or not executable", [](CardSetup *s) {
-         std::string player = real(s->card) + "/player";
+         std::string player = real_path(s->card) + "/player";
          write_file(player, "", 0644);
-         add_rules(s->card, "txt /nonexistent/tavro-viewer\nogg " + player + "\nmp3 " + real(s->card) + "\n");
+         add_rules(s->card, "txt /nonexistent/tavro-viewer\nogg " + player + "\nmp3 " + real_path(s->card) + "\n");
          s->warnings = {"warning: rule 1 \"txt /nonexistent/tavro-viewer\": /nonexistent/tavro-viewer is not on this "
                         "machine; not checked (it may be in the console's firmware)",
                         "warning: rule 2 \"ogg " + player + "\": " + player + " is not an executable file",
-                        "warning: rule 3 \"mp3 " + real(s->card) + "\": " + real(s->card) + " is not an executable file"};
+                        "warning: rule 3 \"mp3 " + real_path(s->card) + "\": " + real_path(s->card) + " is not an executable file"};
      }, 1},
     {"a launcher on the card, missing at --sd MOUNT", [](CardSetup *s) {
          add_rules(s->card, "ogg /mnt/sd/bin/player\n");
          make_dir(s->card + "/bin");
          s->args = {"--sd", s->card, s->card};
          s->warnings = {"warning: rule 1 \"ogg /mnt/sd/bin/player\": /mnt/sd/bin/player does not exist (looked for at " +
-                        real(s->card) + "/bin/player)"};
+                        real_path(s->card) + "/bin/player)"};
      }, 1},
     {"a launcher on the card without --sd", [](CardSetup *s) {
          add_rules(s->card, "ogg /mnt/sd/bin/player\n");

@@ -3,21 +3,13 @@
 #include "check_run.h"
 
 #include "child.h"
+#include "fixtures.h"
 #include "screen_probe.h"
-#include "temp_tree.h"
 
-#include <climits>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static std::string real(const std::string &path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
-}
 
 using Command = std::function<std::string(const std::string &name)>;
 
@@ -157,7 +149,7 @@ TEST(CheckWalk, MeasuresThePathOnTheConsoleNotOnThisMachine)
     CheckRun here = run_check({card});
     EXPECT_EQ(here.warnings,
               std::vector<std::string>{"warning: ./: its path on the console has " +
-                                       std::to_string(real(card).size()) +
+                                       std::to_string(real_path(card).size()) +
                                        " characters; tavro cannot read it and keeps the previous listing (\"Error "
                                        "reading working directory.\")"});
     EXPECT_EQ(here.files, std::vector<std::string>{});
