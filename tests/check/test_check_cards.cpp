@@ -64,7 +64,6 @@ struct Card {
     // Fills the card (which has Vera.ttf and "run *" unless it says
     // otherwise) and says what to expect.
     void (*build)(CardSetup *s);
-    int exit_code;
 };
 
 static const char *const NO_FONT = "warning: Vera.ttf: missing; tavro goes straight back to the menu";
@@ -74,29 +73,29 @@ static const Card CARDS[] = {
     {"no Vera.ttf", [](CardSetup *s) {
          unlink((s->card + "/Vera.ttf").c_str());
          s->warnings = {NO_FONT};
-     }, 1},
+     }},
     {"Vera.ttf that is no font", [](CardSetup *s) {
          unlink((s->card + "/Vera.ttf").c_str());
          write_file(s->card + "/Vera.ttf", "not a font\n");
          s->warnings = {"warning: Vera.ttf: SDL_ttf cannot open it at size 15 (" + font_error(s->card + "/Vera.ttf") +
                         "); tavro goes straight back to the menu"};
-     }, 1},
+     }},
     {"Vera.ttf that is a FIFO", [](CardSetup *s) {
          unlink((s->card + "/Vera.ttf").c_str());
          make_fifo(s->card + "/Vera.ttf");
          s->warnings = {"warning: Vera.ttf: not a regular file; tavro goes straight back to the menu",
                         "warning: Vera.ttf: a FIFO; tavro lists it as a file"};
-     }, 1},
+     }},
     {"no tavro.conf", [](CardSetup *s) {
          unlink((s->card + "/tavro.conf").c_str());
          s->warnings = {"warning: tavro.conf: missing; no file can start"};
-     }, 1},
+     }},
     {"tavro.conf that is a FIFO", [](CardSetup *s) {
          unlink((s->card + "/tavro.conf").c_str());
          make_fifo(s->card + "/tavro.conf");
          s->warnings = {"warning: tavro.conf: not a regular file; no file can start",
                         "warning: tavro.conf: a FIFO; tavro lists it as a file"};
-     }, 1},
+     }},
     {"a token longer than 511 bytes", [](CardSetup *s) {
          std::string big(600, 'x');
          add_rules(s->card, "run *\nsh /bin/sh\n" + big + " /bin/cat\ntxt /bin/cat\nz\n");
@@ -105,13 +104,13 @@ static const Card CARDS[] = {
                         "warning: tavro.conf: line 3: pair 3 \"" + std::string(40, 'x') + "... /bin/cat\" is lost",
                         "warning: tavro.conf: line 4: pair 4 \"txt /bin/cat\" is lost",
                         "warning: tavro.conf: line 5: last token \"z\" is lost"};
-     }, 1},
+     }},
     {"a long launcher that stops reading with no pair lost after it", [](CardSetup *s) {
          add_rules(s->card, "run *\nsh " + std::string(512, '/') + "\n");
          s->warnings = {STOPPED,
                         "warning: tavro.conf: line 2: token 4 has 512 bytes, more than 511; tavro stops reading there",
                         "warning: tavro.conf: line 2: pair 2 \"sh " + std::string(40, '/') + "...\" is lost"};
-     }, 1},
+     }},
     {"pairs past the tenth", [](CardSetup *s) {
          std::string text;
          for (int i = 0; i < 10; i++)
@@ -123,19 +122,19 @@ static const Card CARDS[] = {
                             "... /bin/sh\" is past the tenth; tavro ignores it",
                         "warning: tavro.conf: line 12: pair 12 \"s11 /bin/sh\" is past the tenth; tavro ignores it",
                         "warning: tavro.conf: line 13: last token \"odd\" is past the tenth pair; tavro ignores it"};
-     }, 1},
+     }},
     {"a last token without a partner", [](CardSetup *s) {
          add_rules(s->card, "run *\r\nsh\r\n");
          s->warnings = {"warning: tavro.conf: line 2: last token \"sh\" has no partner; tavro ignores it"};
-     }, 1},
+     }},
     {"an earlier suffix ends a later one", [](CardSetup *s) {
          add_rules(s->card, "un *\nrun /bin/sh\n");
          s->warnings = {"warning: rule 2 \"run /bin/sh\" never wins: rule 1 \"un *\" matches every name it matches"};
-     }, 1},
+     }},
     {"the same suffix twice", [](CardSetup *s) {
          add_rules(s->card, "run *\ntxt /bin/cat\nrun /bin/sh\n");
          s->warnings = {"warning: rule 3 \"run /bin/sh\" never wins: rule 1 \"run *\" has the same suffix"};
-     }, 1},
+     }},
     {"a relative launcher, there in one folder and not in others", [](CardSetup *s) {
          add_rules(s->card, "txt show\n");
          write_file(s->card + "/a.txt", "");
@@ -151,7 +150,7 @@ static const Card CARDS[] = {
                         "warning: rule 1 \"txt show\": sub/deeper/show is not an executable file",
                         "warning: rule 1 \"txt show\": sub/show is there",
                         "warning: rule 1 \"txt show\": show is missing"};
-     }, 1},
+     }},
     {"absolute launchers that are missing or not executable", [](CardSetup *s) {
          std::string player = real_path(s->card) + "/player";
          write_file(player, "", 0644);
@@ -160,31 +159,31 @@ static const Card CARDS[] = {
                         "machine; not checked (it may be in the console's firmware)",
                         "warning: rule 2 \"ogg " + player + "\": " + player + " is not an executable file",
                         "warning: rule 3 \"mp3 " + real_path(s->card) + "\": " + real_path(s->card) + " is not an executable file"};
-     }, 1},
+     }},
     {"a launcher on the card, missing at --sd MOUNT", [](CardSetup *s) {
          add_rules(s->card, "ogg /mnt/sd/bin/player\n");
          make_dir(s->card + "/bin");
          s->args = {"--sd", s->card, s->card};
          s->warnings = {"warning: rule 1 \"ogg /mnt/sd/bin/player\": /mnt/sd/bin/player does not exist (looked for at " +
                         real_path(s->card) + "/bin/player)"};
-     }, 1},
+     }},
     {"a launcher on the card without --sd", [](CardSetup *s) {
          add_rules(s->card, "ogg /mnt/sd/bin/player\n");
          s->warnings = {"warning: rule 1 \"ogg /mnt/sd/bin/player\": /mnt/sd/bin/player is on the card; not checked "
                         "without --sd MOUNT"};
-     }, 1},
+     }},
     {"a file under \"*\" without execute permission", [](CardSetup *s) {
          write_file(s->card + "/a.run", "", 0644);
          s->warnings = {"warning: a.run: no execute permission, but rule 1 \"run *\" runs it itself (harmless on the "
                         "console's FAT card)"};
-     }, 1},
+     }},
     {"a folder of more than 255 entries", [](CardSetup *s) {
          make_dir(s->card + "/big");
          for (int i = 0; i < 300; i++)
              write_file(s->card + "/big/f" + std::to_string(i), "");
          s->warnings = {"warning: big/: 302 entries with . and ..; tavro shows the first 255 that readdir returns and "
                         "drops 47:" + dropped_names(s->card + "/big")};
-     }, 1},
+     }},
     {"a folder whose path on the console is 255 characters", [](CardSetup *s) {
          // "/mnt/sd/" and 120 + 1 + 125 characters make 254; one more is too many.
          std::string top = std::string(120, 'a');
@@ -195,12 +194,12 @@ static const Card CARDS[] = {
          s->warnings = {"warning: " + top + "/" + std::string(126, 'c') + "/: its path on the console has 255 "
                         "characters; tavro cannot read it and keeps the previous listing (\"Error reading working "
                         "directory.\")"};
-     }, 1},
+     }},
     {"a symlink to a folder", [](CardSetup *s) {
          make_dir(s->card + "/games");
          make_symlink("games", s->card + "/link");
          s->warnings = {"warning: link: a symlink to a folder; tavro lists it as a file and does not enter it"};
-     }, 1},
+     }},
     {"a symlink loop and a symlink to nothing", [](CardSetup *s) {
          make_dir(s->card + "/sub");
          make_symlink("loop", s->card + "/sub/loop");
@@ -213,15 +212,15 @@ static const Card CARDS[] = {
              else if (e.name == "dangling")
                  w.push_back("warning: sub/dangling: a symlink to nothing");
          s->warnings = w;
-     }, 1},
+     }},
     {"a FIFO, even under \"*\"", [](CardSetup *s) {
          make_fifo(s->card + "/pipe.run");
          s->warnings = {"warning: pipe.run: a FIFO; tavro lists it as a file"};
-     }, 1},
+     }},
     {"a socket", [](CardSetup *s) {
          make_socket(s->card + "/s");
          s->warnings = {"warning: s: a socket; tavro lists it as a file"};
-     }, 1},
+     }},
 };
 
 // Failure messages name the problem, not the bytes of the case.
@@ -243,7 +242,7 @@ TEST_P(CardCheck, WarnsExactlyAndExitsOne)
     GetParam().build(&s);
 
     CheckRun run = run_check(s.args);
-    EXPECT_EQ(run.exit_code, GetParam().exit_code) << run.out;
+    EXPECT_EQ(run.exit_code, 1) << run.out;
     EXPECT_EQ(run.warnings, s.warnings) << run.out;
 }
 
