@@ -156,6 +156,38 @@ TEST(CheckWalk, MeasuresThePathOnTheConsoleNotOnThisMachine)
     EXPECT_EQ(here.exit_code, 1);
 }
 
+// The rules and the font are START's; the files and the folders where a
+// relative launcher is looked for are TREE's.
+TEST(CheckWalk, ReadsTheRulesInStartAndWalksTree)
+{
+    TempDir start, tree;
+    add_font(start.path);
+    add_rules(start.path, "txt show\n");
+    // Were START walked instead, its show would be found.
+    write_file(start / "show", "", 0755);
+    write_file(start / "start.txt", "");
+    write_file(tree / "top.txt", "");
+    make_dir(tree / "sub");
+    write_file(tree / "sub/show", "", 0755);
+    write_file(tree / "sub/inner.txt", "");
+
+    CheckRun run = run_check({start.path, tree.path});
+
+    EXPECT_EQ(run.rules, std::vector<std::string>{"rule 1: txt show"});
+    std::vector<std::string> files;
+    file_lines(tree.path, "", [](const std::string &name) -> std::string {
+        return ends_with(name, ".txt") ? "Exec: show " + name : "no rule";
+    }, &files);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(run.files, files) << run.out;
+    EXPECT_EQ(run.warnings,
+              (std::vector<std::string>{
+                  "warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, not on PATH",
+                  "warning: rule 1 \"txt show\": sub/show is there",
+                  "warning: rule 1 \"txt show\": show is missing"}));
+    EXPECT_EQ(run.exit_code, 1);
+}
+
 TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
 {
     if (!can_drop_privileges())
