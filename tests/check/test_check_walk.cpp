@@ -188,6 +188,21 @@ TEST(CheckWalk, ReadsTheRulesInStartAndWalksTree)
     EXPECT_EQ(run.exit_code, 1);
 }
 
+TEST(CheckWalk, ShowsANewlineAndABackslashSoThatNoTwoNamesLookAlike)
+{
+    TempDir card;
+    add_font(card.path);
+    add_rules(card.path, "txt /bin/cat\n");
+    write_file(card / "two\nlines.txt", "");
+    write_file(card / "two\\x0alines.txt", "");
+
+    CheckRun run = run_check({card.path});
+
+    EXPECT_EQ(said_of(run, "two\\x0alines.txt"), "Exec: /bin/cat two\\x0alines.txt") << run.out;
+    EXPECT_EQ(said_of(run, "two\\x5cx0alines.txt"), "Exec: /bin/cat two\\x5cx0alines.txt") << run.out;
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+}
+
 TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
 {
     if (!can_drop_privileges())

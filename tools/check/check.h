@@ -30,7 +30,8 @@ struct Report {
     int warning_count() const;
 };
 
-// Bytes below 32 and 127 as \xNN, so a name cannot break a line.
+// Bytes below 32, 127 and the backslash as \xNN, so a name cannot break
+// a line nor pass for another.
 std::string shown(const std::string &bytes);
 // A token for a message: shown; one longer than 511 bytes by its start.
 std::string shortened(const std::string &token);

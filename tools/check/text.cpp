@@ -9,7 +9,9 @@ std::string shown(const std::string &bytes)
 {
     std::string out;
     for (unsigned char c : bytes) {
-        if (c < 32 || c == 127) {
+        // The backslash too, so that a name holding "\x0a" itself cannot
+        // pass for one holding a newline.
+        if (c < 32 || c == 127 || c == '\\') {
             char escaped[5];
             snprintf(escaped, sizeof escaped, "\\x%02x", c);
             out += escaped;
