@@ -38,11 +38,25 @@ std::string shortened(const std::string &token);
 // `rule N "suffix launcher"`, N counted from 1.
 std::string rule_name(const LaunchRules *rules, int i);
 
+// The browser's own code prints its complaints to stdout: between
+// begin_capture and end_capture they go to a pipe instead, so that they
+// cannot land in the middle of the listing. What is printed in between
+// must fit in the pipe (the browser prints a line at a time). False, with
+// errno, when stdout cannot be caught.
+struct StdoutCapture {
+    int saved;     // the real stdout
+    int read_end;  // of the pipe
+};
+bool begin_capture(StdoutCapture *capture);
+// Puts stdout back and returns what was printed.
+std::string end_capture(StdoutCapture *capture);
+
 // Whether the start file `name` (in START) is a regular file, safe to
 // open. If not, a warning saying what is wrong, ending in `consequence`
 // ("; ..."), goes to warnings.
 bool start_file_is_regular(const char *name, const char *consequence, std::vector<std::string> *warnings);
-// Vera.ttf in the working directory (START), opened as tavro opens it.
+// Vera.ttf in the working directory (START), opened with the browser's
+// own open_font.
 void check_font(Report *report);
 // tavro.conf in the working directory (START): read with load_rules, as
 // tavro reads it, and a second time on its own for what load_rules skips.

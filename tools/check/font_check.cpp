@@ -1,10 +1,10 @@
 #include "check.h"
 
-#include <SDL_ttf.h>
+#include "screen/screen_drawing.h"
 
-// tavro opens its font at this size; a file that SDL_ttf refuses sends it
-// straight back to the menu.
-static const int FONT_SIZE = 15;
+#include <cerrno>
+#include <cstring>
+
 static const char *const FONT_FILE = "Vera.ttf";
 static const char *const NO_START = "; tavro goes straight back to the menu";
 
@@ -14,14 +14,22 @@ void check_font(Report *report)
     std::string name = FONT_FILE;
     if (!start_file_is_regular(FONT_FILE, NO_START, warnings))
         return;
-    if (TTF_Init() < 0) {
-        warnings->push_back(name + ": not checked, SDL_ttf does not start here (" + SDL_GetError() + ")");
+    StdoutCapture capture;
+    if (!begin_capture(&capture)) {
+        warnings->push_back(name + ": not checked (" + strerror(errno) + ")");
         return;
     }
-    TTF_Font *font = TTF_OpenFont(FONT_FILE, FONT_SIZE);
-    if (font == nullptr)
-        warnings->push_back(name + ": SDL_ttf cannot open it at size 15 (" + SDL_GetError() + ")" + NO_START);
-    else
+    // The browser's own open_font decides. The line it prints is dropped:
+    // the warning says the same, with SDL_ttf's reason.
+    TTF_Font *font = open_font(FONT_FILE);
+    std::string error = SDL_GetError();
+    end_capture(&capture);
+    if (font != nullptr)
         TTF_CloseFont(font);
+    else if (!TTF_WasInit())
+        warnings->push_back(name + ": not checked, SDL_ttf does not start here (" + error + ")");
+    else
+        warnings->push_back(name + ": SDL_ttf cannot open it at size " + std::to_string(FONT_SIZE) + " (" + error +
+                            ")" + NO_START);
     TTF_Quit();
 }

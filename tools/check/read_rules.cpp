@@ -10,32 +10,19 @@
 static const char *const RULES_FILE = "tavro.conf";
 static const char *const NONE_START = "; no file can start";
 
-// load_rules prints its complaints to stdout; they are caught here so that
-// they cannot land in the middle of the listing, and are shown as
-// warnings, word for word. It prints one line at most, well inside what
-// a pipe holds.
+// load_rules's complaints are caught and shown as warnings, word for
+// word.
 static int load_caught(LaunchRules *rules, std::string *printed, int *error)
 {
-    fflush(stdout);
-    int fds[2];
-    if (pipe(fds) != 0) {
+    StdoutCapture capture;
+    if (!begin_capture(&capture)) {
         *error = errno;
         return -1;
     }
-    int saved = dup(STDOUT_FILENO);
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[1]);
     errno = 0;
     int result = load_rules(RULES_FILE, rules);
     *error = errno;
-    fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    char buf[512];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        printed->append(buf, static_cast<size_t>(n));
-    close(fds[0]);
+    *printed = end_capture(&capture);
     return result;
 }
 
