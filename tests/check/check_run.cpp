@@ -3,6 +3,7 @@
 #include "child.h"
 #include "temp_tree.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,9 +35,17 @@ CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
         copy_file(TAVRO_CHECK_BINARY, argv[0], 0755);
     }
     argv.insert(argv.end(), args.begin(), args.end());
+    // stderr goes to a file that nobody may write too.
+    TempDir errs;
+    chmod(errs.path.c_str(), 0755);
+    std::string err_file = errs / "stderr";
+    write_file(err_file, "", 0666);
     ChildResult r = run_in_child(
         [&]() -> int {
             alarm(CHECK_LIMIT_S);
+            int fd = open(err_file.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0)
+                return 124;
             exec_argv(argv);
             return 123;
         },
@@ -45,6 +54,7 @@ CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
     run.status = r.status;
     run.exit_code = r.exit_code();
     run.out = r.out;
+    run.err = read_file(err_file);
     size_t start = 0;
     while (start < r.out.size()) {
         size_t end = r.out.find('\n', start);

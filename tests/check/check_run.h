@@ -8,6 +8,7 @@ struct CheckRun {
     int status = -1;     // raw wait status
     int exit_code = -1;  // -1 when it did not exit normally (a hang ends in SIGALRM)
     std::string out;     // stdout, byte for byte
+    std::string err;     // stderr, byte for byte
     std::vector<std::string> rules;     // "rule N: ..." lines
     std::vector<std::string> files;     // "path: ..." lines
     std::vector<std::string> warnings;  // "warning: ..." lines, prefix kept

@@ -256,21 +256,28 @@ TEST(CheckArguments, StartThatCannotBeReadExitsTwoWithNothingOnStdout)
 {
     TempDir dir;
     write_file(dir / "file", "");
-    const std::vector<std::vector<std::string>> calls = {
-        {dir / "missing"},
-        {dir / "file"},
-        {dir.path, dir / "missing"},
-        {"--sd", dir / "missing", dir.path},
-        {"--sd", dir / "file", dir.path},
-        {},
-        {"--sd"},
-        {"-x", dir.path},
-        {dir.path, dir.path, dir.path},
+    struct Call {
+        std::vector<std::string> args;
+        std::string err;  // exact stderr, or empty when not looked at
     };
-    for (const std::vector<std::string> &args : calls) {
-        CheckRun run = run_check(args);
-        EXPECT_EQ(run.exit_code, 2) << ::testing::PrintToString(args);
-        EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
+    const std::vector<Call> calls = {
+        {{dir / "missing"}, ""},
+        {{dir / "file"}, ""},
+        {{dir.path, dir / "missing"}, ""},
+        {{"--sd", dir / "missing", dir.path}, ""},
+        {{"--sd", dir / "file", dir.path}, "tavro-check: cannot read MOUNT '" + dir / "file" + "': Not a directory\n"},
+        {{}, ""},
+        {{"--sd"}, ""},
+        {{"-x", dir.path}, ""},
+        {{dir.path, dir.path, dir.path}, ""},
+    };
+    for (const Call &call : calls) {
+        CheckRun run = run_check(call.args);
+        EXPECT_EQ(run.exit_code, 2) << ::testing::PrintToString(call.args);
+        EXPECT_EQ(run.out, "") << ::testing::PrintToString(call.args);
+        if (!call.err.empty()) {
+            EXPECT_EQ(run.err, call.err) << ::testing::PrintToString(call.args);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const int EXIT_CLEAN = 0;
@@ -98,6 +99,12 @@ int main(int argc, char **argv)
         return cannot_use("TREE", options.tree, strerror(errno));
     if (!options.mount.empty() && !real_path(options.mount, &mount))
         return cannot_use("MOUNT", options.mount, strerror(errno));
+    // realpath takes a plain file too; the card is a folder.
+    struct stat st;
+    if (!mount.empty() && stat(mount.c_str(), &st) != 0)
+        return cannot_use("MOUNT", options.mount, strerror(errno));
+    if (!mount.empty() && !S_ISDIR(st.st_mode))
+        return cannot_use("MOUNT", options.mount, strerror(ENOTDIR));
     if (!console_path(tree, mount, &console))
         return cannot_use("TREE", options.tree, "not on the card at --sd MOUNT");
     // tavro opens Vera.ttf and tavro.conf by their bare names in the
