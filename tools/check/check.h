@@ -58,8 +58,9 @@ bool start_file_is_regular(const char *name, const char *consequence, std::vecto
 // Vera.ttf in the working directory (START), opened with the browser's
 // own open_font.
 void check_font(Report *report);
-// tavro.conf in the working directory (START): read with load_rules, as
-// tavro reads it, and a second time on its own for what load_rules skips.
+// tavro.conf in the working directory (START), into a zeroed table: read
+// with load_rules, as tavro reads it, and a second time on its own for
+// what load_rules skips.
 void read_rules(LaunchRules *rules, Report *report);
 // The problems of the second read: the token that stops reading, what is
 // lost after it, pairs past the tenth and a last token without a partner.

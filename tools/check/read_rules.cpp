@@ -42,7 +42,6 @@ void read_rules(LaunchRules *rules, Report *report)
 {
     std::vector<std::string> *warnings = &report->start_warnings;
     std::string name = RULES_FILE;
-    rules->count = 0;
     if (!start_file_is_regular(RULES_FILE, NONE_START, warnings))
         return;
     std::string printed;
@@ -50,7 +49,6 @@ void read_rules(LaunchRules *rules, Report *report)
     int result = load_caught(rules, &printed, &error);
     add_printed_lines(printed, warnings);
     if (result < 0) {
-        rules->count = 0;
         warnings->push_back(name + ": cannot be read (" + strerror(error) + ")" + NONE_START);
         return;
     }
