@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const char *const RULES_FILE = "tavro.conf";
@@ -38,6 +38,44 @@ static void add_printed_lines(const std::string &printed, std::vector<std::strin
     }
 }
 
+// The second read, on its own. The file may have been swapped since it was
+// looked at: it is opened without waiting, so that a FIFO cannot block the
+// check, and read only if it is still a regular file. False with a reason.
+static bool read_again(std::string *text, std::string *why)
+{
+    int fd = open(RULES_FILE, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = strerror(errno);
+        return false;
+    }
+    struct stat st;
+    const char *not_read = nullptr;
+    if (fstat(fd, &st) != 0)
+        not_read = strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        not_read = "not a regular file";
+    if (not_read != nullptr) {
+        *why = not_read;
+        close(fd);
+        return false;
+    }
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            text->append(buf, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            *why = strerror(errno);
+            close(fd);
+            return false;
+        }
+    }
+    close(fd);
+    return true;
+}
+
 void read_rules(LaunchRules *rules, Report *report)
 {
     std::vector<std::string> *warnings = &report->start_warnings;
@@ -53,9 +91,12 @@ void read_rules(LaunchRules *rules, Report *report)
         return;
     }
 
-    std::ifstream in(RULES_FILE, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    scan_rules_text(text, warnings);
+    std::string text, why;
+    if (read_again(&text, &why))
+        scan_rules_text(text, warnings);
+    else
+        warnings->push_back(name + ": cannot be read a second time (" + why +
+                            "); pairs past the tenth and a lone last token are not looked for");
 
     for (int i = 0; i < rules->count; i++)
         report->rule_lines.push_back("rule " + std::to_string(i + 1) + ": " + shown(rules->suffixes[i]) +
