@@ -135,6 +135,9 @@ bool mount_fat_card(const std::string &work, FatCard *card, CardTrouble *t)
         return trouble(t, true, "realpath " + work + "/card");
     card->dir = real;
     // rw+ turns on fusefat's writing; -s keeps it to one thread.
+    // Noted before mounting, for the cleanup test (unmount-cards) should
+    // this process die before ~FatCard unmounts it.
+    std::ofstream(TAVRO_CARD_MOUNTS, std::ios::app) << card->dir << "\n";
     // Its errors, and fusermount's, come on stderr: caught with stdout.
     std::vector<std::string> argv{fusefat, "-s", "-o", "rw+", image, card->dir};
     ChildResult mounted = run_in_child([&] {
