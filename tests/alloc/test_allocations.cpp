@@ -78,6 +78,8 @@ namespace {
 
 // A random walk over the movement buttons, held and released in any
 // order between other events, with a re-read of "." every hundred steps.
+// A step is a press of a movement button, taken with its release and
+// with the other events around it: 10,000 of them, and so 100 re-reads.
 // The seed is fixed, so every run plays the same script. A warm-up that
 // takes every kind of step once comes first: SDL and SDL_ttf settle a
 // few hundred bytes of their own on a first page or scroll, once.
@@ -85,7 +87,7 @@ struct Walk {
     Script script;
     long events = 0;         // scripted events, warm-up and Start included
     long warmup_events = 0;
-    long steps = 0;          // events of the random part
+    long steps = 0;          // button presses of the random part
     long rereads = 0;
 };
 
@@ -120,18 +122,20 @@ Walk make_walk(int listing_size, int dot_index, unsigned seed)
     std::mt19937 random(seed);
     bool held[4] = {false, false, false, false};
     while (walk.steps < 10000) {
-        int pick = static_cast<int>(random() % 6);
-        if (pick < 4) {
-            if (held[pick])
-                walk.script.release(MOVES[pick]);
-            else
-                walk.script.press(MOVES[pick]);
-            held[pick] = !held[pick];
-        } else {
-            walk.script.other(OTHERS[random() % 3]);
-        }
-        walk.steps++;
+        // One other event to four of the buttons', which keeps the run short.
+        int pick = static_cast<int>(random() % 5);
         walk.events++;
+        if (pick == 4) {
+            walk.script.other(OTHERS[random() % 3]);
+            continue;
+        }
+        held[pick] = !held[pick];
+        if (!held[pick]) {
+            walk.script.release(MOVES[pick]);
+            continue;
+        }
+        walk.script.press(MOVES[pick]);
+        walk.steps++;
         if (walk.steps % 100 != 0)
             continue;
         for (int i = 0; i < 4; i++)

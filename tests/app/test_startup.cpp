@@ -10,9 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,45 +120,28 @@ namespace {
 // A tavro started on a terminal, so that any line it prints shows at once.
 struct RunningTavro {
     pid_t pid = -1;
-    int terminal = -1;  // the master side
+    Terminal terminal;
 };
 
 bool start_on_terminal(const std::string &cwd, const std::vector<std::string> &env, RunningTavro *t)
 {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    if (!open_terminal(&t->terminal))
         return false;
-    std::string slave = ptsname(master);
     std::vector<std::string> argv = tavro_argv();
     fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
         setsid();
-        int fd = open(slave.c_str(), O_RDWR);
-        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || chdir(cwd.c_str()) != 0)
+        if (!terminal_as_stdout(&t->terminal) || chdir(cwd.c_str()) != 0)
             _exit(120);
         for (const std::string &e : env)
             putenv(const_cast<char *>(e.c_str()));
         exec_argv(argv);
         _exit(121);
     }
+    close(t->terminal.slave);
     t->pid = pid;
-    t->terminal = master;
     return pid > 0;
-}
-
-std::string read_available(int fd)
-{
-    std::string out;
-    char buf[4096];
-    pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
 }
 
 }  // namespace
@@ -186,15 +167,15 @@ TEST(NormalStart, PrintsNothingAndKeepsRunning)
     // About a second, looking now and then whether it has left.
     for (int i = 0; i < 20 && ended == 0; i++) {
         usleep(50 * 1000);
-        out += read_available(t.terminal);
+        out += read_terminal(t.terminal);
         ended = waitpid(t.pid, &status, WNOHANG);
     }
-    out += read_available(t.terminal);
+    out += read_terminal(t.terminal);
     if (ended == 0) {
         kill(t.pid, SIGKILL);
         waitpid(t.pid, &status, 0);
     }
-    close(t.terminal);
+    close(t.terminal.master);
 
     EXPECT_EQ(ended, 0) << "tavro ended by itself, status " << status;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);

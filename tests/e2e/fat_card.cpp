@@ -4,6 +4,7 @@
 #include "temp_tree.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
@@ -80,6 +83,27 @@ static bool required()
     return getenv("TAVRO_REQUIRE_FAT_CARD") != nullptr;
 }
 
+// A mount in a namespace of its own, which goes with the child: refused
+// where this process has no right to mount (a container without
+// CAP_SYS_ADMIN), though /dev/fuse may be there.
+static bool may_mount(const std::string &dir)
+{
+    ChildResult probe = run_in_child([&] {
+        if (unshare(CLONE_NEWNS) != 0)
+            return errno == EPERM ? 1 : 2;
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tavro-probe", dir.c_str(), "tmpfs", 0, "size=4k") != 0)
+            return errno == EPERM ? 1 : 2;
+        return 0;
+    });
+    return probe.exit_code() != 1;
+}
+
+static bool says_not_permitted(const std::string &out)
+{
+    return out.find("Operation not permitted") != std::string::npos || out.find("EPERM") != std::string::npos;
+}
+
 bool mount_fat_card(const std::string &work, FatCard *card, CardTrouble *t)
 {
     // Without the FUSE device there is no way to mount: a skip wherever.
@@ -111,10 +135,22 @@ bool mount_fat_card(const std::string &work, FatCard *card, CardTrouble *t)
         return trouble(t, true, "realpath " + work + "/card");
     card->dir = real;
     // rw+ turns on fusefat's writing; -s keeps it to one thread.
-    ChildResult mounted = run_program({fusefat, "-s", "-o", "rw+", image, card->dir}, work);
-    if (mounted.exit_code() != 0 || !is_mount_point(card->dir))
-        return trouble(t, required(), "fusefat could not mount the card image (exit status " +
-                                    std::to_string(mounted.status) + "): " + mounted.out);
+    // Noted before mounting, for the cleanup test (unmount-cards) should
+    // this process die before ~FatCard unmounts it.
+    std::ofstream(TAVRO_CARD_MOUNTS, std::ios::app) << card->dir << "\n";
+    // Its errors, and fusermount's, come on stderr: caught with stdout.
+    std::vector<std::string> argv{fusefat, "-s", "-o", "rw+", image, card->dir};
+    ChildResult mounted = run_in_child([&] {
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+        return exec_in(argv, work, {});
+    });
+    if (mounted.exit_code() != 0 || !is_mount_point(card->dir)) {
+        std::string why = "fusefat could not mount the card image (exit status " + std::to_string(mounted.status) +
+                          "): " + mounted.out;
+        // No right to mount is this machine's limit, not a fault: a skip.
+        bool refused = says_not_permitted(mounted.out) || (geteuid() == 0 && !may_mount(work + "/card"));
+        return trouble(t, required() && !refused, refused ? "no right to mount here: " + why : why);
+    }
     card->mounted = true;
     return true;
 }
@@ -154,10 +190,9 @@ std::vector<std::string> copy_folder_bytes(const std::string &from, const std::s
     return names;
 }
 
-void skip_or_fail(const CardTrouble &trouble)
+bool skip_or_fail(const CardTrouble &trouble)
 {
     if (trouble.must_fail)
         ADD_FAILURE() << trouble.why;
-    else
-        GTEST_MESSAGE_(trouble.why.c_str(), ::testing::TestPartResult::kSkip);
+    return !trouble.must_fail;
 }

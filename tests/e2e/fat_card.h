@@ -21,8 +21,9 @@ struct FatCard {
 };
 
 // Why a card could not be had here, and whether that is a failure rather
-// than a skip: without /dev/fuse it is a skip; missing tools or a failed
-// mount are failures where TAVRO_REQUIRE_FAT_CARD is set (scripts/test).
+// than a skip: without /dev/fuse, or without the right to mount, it is a
+// skip; missing tools or a mount failed otherwise are failures where
+// TAVRO_REQUIRE_FAT_CARD is set (scripts/test).
 struct CardTrouble {
     bool must_fail = false;
     std::string why;
@@ -44,5 +45,6 @@ void put_bytes(const std::string &path, const std::string &content);
 // and returns their names in that order: the order they have on the card.
 std::vector<std::string> copy_folder_bytes(const std::string &from, const std::string &to);
 
-// Skips the calling test with the reason, or fails it when it must run.
-void skip_or_fail(const CardTrouble &trouble);
+// Fails the calling test when it must run; true when it is to skip
+// instead (GTEST_SKIP() << trouble.why).
+bool skip_or_fail(const CardTrouble &trouble);

@@ -31,14 +31,6 @@ void add_program(const std::string &path)
     copy_file(recorder_path(), path, 0755);
 }
 
-std::string real_path(const std::string &path)
-{
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) == nullptr)
-        throw std::runtime_error("realpath " + path);
-    return resolved;
-}
-
 ExpectedScreen screen_at(const std::string &dir, int index)
 {
     ExpectedScreen s;

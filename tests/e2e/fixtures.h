@@ -17,8 +17,6 @@ void copy_font(const std::string &dir);
 void add_rules(const std::string &dir, const std::string &text);
 // The recorder under this name: a launcher that writes how it was started.
 void add_program(const std::string &path);
-// The path as getcwd reports it.
-std::string real_path(const std::string &path);
 
 // The screen of dir's listing with the arrow moved from the first entry
 // down to `index` by single steps: the list scrolls once the arrow is on

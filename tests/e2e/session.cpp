@@ -18,7 +18,6 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -83,37 +82,12 @@ static void write_status(const std::string &path, int status, bool killed, bool 
     out << status << " " << killed << " " << timed_out << "\n";
 }
 
-// A pseudo-terminal for tavro's stdout, in raw mode so that its bytes
-// pass unchanged: the master side stays here, the slave goes to tavro.
-struct Terminal {
-    int master = -1;
-    int slave = -1;
-};
-
-static bool open_terminal(Terminal *t)
-{
-    t->master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (t->master < 0 || grantpt(t->master) != 0 || unlockpt(t->master) != 0)
-        return false;
-    t->slave = open(ptsname(t->master), O_RDWR | O_NOCTTY);
-    termios mode;
-    if (t->slave < 0 || tcgetattr(t->slave, &mode) != 0)
-        return false;
-    cfmakeraw(&mode);
-    if (tcsetattr(t->slave, TCSANOW, &mode) != 0)
-        return false;
-    fcntl(t->master, F_SETFL, O_NONBLOCK);
-    return true;
-}
-
 // What tavro wrote so far, passed on to the supervisor's stdout.
-static void relay(int master)
+static void relay(const Terminal &terminal)
 {
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(master, buf, sizeof buf)) > 0)
-        if (write(STDOUT_FILENO, buf, static_cast<size_t>(n)) != n)
-            return;
+    std::string out = read_terminal(terminal);
+    if (!out.empty() && write(STDOUT_FILENO, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+        perror("passing on the session's output");
 }
 
 // Runs in a child of the test: starts tavro and watches it. Its stdout is
@@ -132,11 +106,8 @@ static int supervise(const std::vector<std::string> &argv, const std::vector<std
     if (pid < 0)
         return 1;
     if (pid == 0) {
-        if (on_terminal) {
-            dup2(terminal.slave, STDOUT_FILENO);
-            close(terminal.slave);
-            close(terminal.master);
-        }
+        if (on_terminal && !terminal_as_stdout(&terminal))
+            _exit(120);
         if (as_nobody && !drop_privileges())
             _exit(121);
         if (chdir(cwd.c_str()) != 0)
@@ -158,10 +129,10 @@ static int supervise(const std::vector<std::string> &argv, const std::vector<std
     for (;;) {
         int status = 0;
         if (on_terminal)
-            relay(terminal.master);
+            relay(terminal);
         if (waitpid(pid, &status, WNOHANG) == pid) {
             if (on_terminal)
-                relay(terminal.master);
+                relay(terminal);
             write_status(status_path, status, false, false);
             return 0;
         }
@@ -174,7 +145,7 @@ static int supervise(const std::vector<std::string> &argv, const std::vector<std
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             if (on_terminal)
-                relay(terminal.master);
+                relay(terminal);
             write_status(status_path, status, idle, !idle);
             return 0;
         }

@@ -68,7 +68,8 @@ TEST(FatCard, InstalledFolderListsInCardOrderWalksUpWithLAndStartsAStarProgram)
     FatCard card;  // unmounted before work is removed
     CardTrouble trouble;
     if (!mount_fat_card(work.path, &card, &trouble)) {
-        skip_or_fail(trouble);
+        if (skip_or_fail(trouble))
+            GTEST_SKIP() << trouble.why;
         return;
     }
     std::string install = work / "install", why;

@@ -1,5 +1,6 @@
 #include "rules_check.h"
 
+#include "caught_stdout.h"
 #include "launch/launch_rules.h"
 
 #include <cstdio>
@@ -136,31 +137,8 @@ void write_conf(const std::string &text)
 // is checked and the fuzzer's own output stays readable.
 int load_captured(LaunchRules *rules, std::string *out)
 {
-    static int capture = [] {
-        FILE *f = tmpfile();
-        if (f == nullptr) {
-            perror("tmpfile");
-            abort();
-        }
-        return fileno(f);
-    }();
-    fflush(stdout);
-    int saved = dup(STDOUT_FILENO);
-    if (saved < 0 || ftruncate(capture, 0) != 0 || lseek(capture, 0, SEEK_SET) != 0 ||
-        dup2(capture, STDOUT_FILENO) < 0) {
-        perror("capturing stdout");
-        abort();
-    }
-    int result = load_rules(conf_path().c_str(), rules);
-    fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    off_t size = lseek(capture, 0, SEEK_END);
-    out->assign(static_cast<size_t>(size), '\0');
-    if (size > 0 && pread(capture, out->data(), out->size(), 0) != size) {
-        perror("reading the caught stdout");
-        abort();
-    }
+    int result = 0;
+    *out = with_stdout_caught([&] { result = load_rules(conf_path().c_str(), rules); });
     return result;
 }
 

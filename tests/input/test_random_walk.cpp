@@ -1,6 +1,7 @@
 // A seeded random walk through the buttons: presses, releases and other
 // events go one at a time through SDL's real queue into poll_input, over
 // real trees, and every step is checked against what must always hold.
+#include "caught_stdout.h"
 #include "flip_counter.h"
 #include "input/joystick_input.h"
 #include "input_helpers.h"
@@ -103,12 +104,6 @@ int count_executable(const char *, const struct stat *st, int type, struct FTW *
     if (type == FTW_F && (st->st_mode & 0111) != 0)
         executable_files++;
     return 0;
-}
-
-std::string real_path(const std::string &path)
-{
-    char buf[PATH_MAX];
-    return realpath(path.c_str(), buf) != nullptr ? buf : "";
 }
 
 // Pixels of a text as draw_text puts it at column `col`: those past the
@@ -383,33 +378,6 @@ struct Walk {
     }
 };
 
-// stdout goes to a file while the walk runs: the failed launches print
-// their "Exec:" lines there, and they are checked afterwards.
-struct CaughtStdout {
-    FILE *file = tmpfile();
-    int saved = -1;
-    CaughtStdout()
-    {
-        fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        dup2(fileno(file), STDOUT_FILENO);
-    }
-    std::string release()
-    {
-        fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-        std::string out;
-        rewind(file);
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, file)) > 0)
-            out.append(buf, n);
-        fclose(file);
-        return out;
-    }
-};
-
 }  // namespace
 
 TEST(RandomWalk, EveryStepKeepsTheStateAndTheScreenRight)
@@ -451,13 +419,15 @@ TEST(RandomWalk, EveryStepKeepsTheStateAndTheScreenRight)
     ScopedChdir back_after(w.tree.tree);
     std::string problem;
     {
-        CaughtStdout caught;
-        for (const Phase &p : phases) {
-            problem = w.run(p);
-            if (!problem.empty())
-                break;
-        }
-        std::string out = caught.release();
+        // The failed launches print their "Exec:" lines: they are checked
+        // afterwards.
+        std::string out = with_stdout_caught([&] {
+            for (const Phase &p : phases) {
+                problem = w.run(p);
+                if (!problem.empty())
+                    break;
+            }
+        });
         SDL_EventState(SDL_ACTIVEEVENT, active);
         SDL_EventState(SDL_VIDEOEXPOSE, expose);
         ASSERT_EQ(problem, "");

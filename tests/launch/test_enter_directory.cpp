@@ -64,12 +64,6 @@ static std::string expected_summary(const std::string &cwd, const std::string &l
     return summary(cwd, 2, 0, 0, 2, redraw_flips(names.size()), listing_text(names, dirs));
 }
 
-static std::string real_path(const std::string &path)
-{
-    char buf[PATH_MAX];
-    return realpath(path.c_str(), buf) != nullptr ? buf : "(gone) " + path;
-}
-
 // In a child: list `start`, run `between`, then activate `name` with the
 // arrow on it; print where the browser ended up.
 static ChildResult activate_dir_in(const std::string &start, const std::string &name,

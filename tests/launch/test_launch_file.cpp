@@ -84,12 +84,6 @@ static ChildResult activate_file_in(const std::string &dir, const std::string &n
     });
 }
 
-static std::string real_path(const std::string &path)
-{
-    char buf[PATH_MAX];
-    return realpath(path.c_str(), buf) != nullptr ? buf : "";
-}
-
 // A browsed directory, and a directory on PATH whose "show" would mark
 // the record as its own if anything searched PATH.
 struct LaunchTree {

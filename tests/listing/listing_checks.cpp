@@ -24,9 +24,3 @@ std::string describe(const DirListing &listing)
     }
     return text;
 }
-
-std::string real_path(const std::string &path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
-}

@@ -12,6 +12,3 @@
 // shows as "name?<kind>".
 std::string describe(const std::vector<ReadEntry> &entries);
 std::string describe(const DirListing &listing);
-
-// The path as getcwd reports it (symlinks in TMPDIR resolved).
-std::string real_path(const std::string &path);

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 static const uid_t NOBODY = 65534;
@@ -116,4 +119,39 @@ std::string find_program(const std::string &name)
         start = colon + 1;
     }
     return "";
+}
+
+bool open_terminal(Terminal *t)
+{
+    t->master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (t->master < 0 || grantpt(t->master) != 0 || unlockpt(t->master) != 0)
+        return false;
+    t->slave = open(ptsname(t->master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios mode;
+    if (t->slave < 0 || tcgetattr(t->slave, &mode) != 0)
+        return false;
+    cfmakeraw(&mode);
+    return tcsetattr(t->slave, TCSANOW, &mode) == 0 && fcntl(t->master, F_SETFL, O_NONBLOCK) == 0;
+}
+
+bool terminal_as_stdout(Terminal *t)
+{
+    bool ok = dup2(t->slave, STDOUT_FILENO) >= 0;
+    close(t->slave);
+    close(t->master);
+    return ok;
+}
+
+std::string read_terminal(const Terminal &t)
+{
+    std::string out;
+    char buf[4096];
+    pollfd p{t.master, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+        ssize_t n = read(t.master, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
 }

@@ -45,3 +45,17 @@ std::string find_program(const std::string &name);
 
 // Whether uid 65534 can be switched to here; tests that need it skip if not.
 bool can_drop_privileges();
+
+// A pseudo-terminal for a child's stdout, in raw mode so that its bytes
+// pass unchanged, and so that a line the child prints shows at once
+// instead of waiting in a pipe's buffer. The master side stays with the
+// parent and does not block.
+struct Terminal {
+    int master = -1;
+    int slave = -1;
+};
+bool open_terminal(Terminal *t);
+// In the forked child: the slave becomes stdout; both sides are closed.
+bool terminal_as_stdout(Terminal *t);
+// What the child wrote so far, without waiting for more.
+std::string read_terminal(const Terminal &t);

@@ -1,5 +1,6 @@
 #include "temp_tree.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -93,6 +94,14 @@ static int open_up(const char *path, const struct stat *st, int type, struct FTW
     if (type == FTW_D || type == FTW_DNR)
         chmod(path, (st->st_mode & 07777) | 0700);
     return 0;
+}
+
+std::string real_path(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr)
+        throw std::runtime_error("realpath " + path);
+    return resolved;
 }
 
 void remove_tree(const std::string &path)

@@ -32,6 +32,8 @@ void make_symlink(const std::string &target, const std::string &path);
 void copy_file(const std::string &from, const std::string &to, unsigned mode);
 std::string read_file(const std::string &path);
 void remove_tree(const std::string &path);
+// The path as getcwd reports it; throws when it cannot be resolved.
+std::string real_path(const std::string &path);
 
 struct ReadEntry {
     std::string name;
