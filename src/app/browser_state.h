@@ -15,7 +15,13 @@ const uint32_t PACKED_DIRECTORY = 0xF0F0F0;
 const uint32_t PACKED_FILE = 0xA37658;
 const uint32_t PACKED_BACKGROUND = 0xEFAC80;
 
+// The screen's rows: the first entry stands on row 2, the arrow moves
+// between it and row 15, a page is 15 entries, and a redraw draws 16
+// entries, of which the last two fall below the bottom edge.
 const int FIRST_ENTRY_ROW = 2;
+const int LAST_ARROW_ROW = 15;
+const int PAGE_SIZE = 15;
+const int DRAWN_ENTRIES = 16;
 
 struct BrowserState {
     SDL_Surface *screen;
@@ -34,6 +40,12 @@ struct BrowserState {
     int cursor_row;
     int offset;
 };
+
+// The listing index of the entry on the arrow's row.
+inline int selected_index(const BrowserState *state)
+{
+    return state->cursor_row + state->offset - FIRST_ENTRY_ROW;
+}
 
 // Start values; screen, font, button and text_col are left alone.
 void init_state(BrowserState *state);

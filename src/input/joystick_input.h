@@ -4,12 +4,8 @@
 #include "../app/browser_state.h"
 #include "../launch/launch_rules.h"
 #include "../listing/dir_listing.h"
+#include "gp2x_buttons.h"
 
-// The arrow's lowest row and the size of a page.
-const int LAST_ARROW_ROW = 15;
-const int PAGE_SIZE = 15;
-// Buttons above this number name no flag.
-const int LAST_MAPPED_BUTTON = 18;
 
 // Takes every pending event; 1 when the last step asked to leave.
 int poll_input(BrowserState *state, DirListing *listing, const LaunchRules *rules);

@@ -9,7 +9,7 @@ static void draw_arrow(BrowserState *state, int colour)
 
 static void step_down(BrowserState *state, const DirListing *listing)
 {
-    if (state->cursor_row + state->offset - FIRST_ENTRY_ROW >= listing->count - 1)
+    if (selected_index(state) >= listing->count - 1)
         return;
     if (state->cursor_row >= LAST_ARROW_ROW) {
         state->offset++;

@@ -1,35 +1,29 @@
 #include "joystick_input.h"
 
-// What each GP2X button number does; NULL for none.
-static int BrowserState::*const BUTTONS[LAST_MAPPED_BUTTON + 1] = {
-    /* 0  stick up    */ &BrowserState::up,
-    /* 1              */ NULL,
-    /* 2              */ NULL,
-    /* 3              */ NULL,
-    /* 4  stick down  */ &BrowserState::down,
-    /* 5              */ NULL,
-    /* 6              */ NULL,
-    /* 7              */ NULL,
-    /* 8  Start       */ &BrowserState::quit,
-    /* 9              */ NULL,
-    /* 10 L           */ &BrowserState::parent,
-    /* 11 R           */ &BrowserState::activate,
-    /* 12             */ NULL,
-    /* 13             */ NULL,
-    /* 14 X           */ &BrowserState::page_down,
-    /* 15 Y           */ &BrowserState::page_up,
-    /* 16             */ NULL,
-    /* 17             */ NULL,
-    /* 18 stick press */ &BrowserState::activate,
+struct ButtonFlag {
+    int button;
+    int BrowserState::*flag;
 };
+
+// The buttons that act and the flag each holds; every other button
+// number, 0 to 255, changes nothing. R and the stick press share one.
+static const ButtonFlag BUTTON_FLAGS[] = {
+    {GP2X_BUTTON_UP, &BrowserState::up},
+    {GP2X_BUTTON_DOWN, &BrowserState::down},
+    {GP2X_BUTTON_START, &BrowserState::quit},
+    {GP2X_BUTTON_L, &BrowserState::parent},
+    {GP2X_BUTTON_R, &BrowserState::activate},
+    {GP2X_BUTTON_X, &BrowserState::page_down},
+    {GP2X_BUTTON_Y, &BrowserState::page_up},
+    {GP2X_BUTTON_CLICK, &BrowserState::activate},
+};
+static const int BUTTON_FLAG_COUNT = sizeof BUTTON_FLAGS / sizeof BUTTON_FLAGS[0];
 
 int set_button_flag(BrowserState *state, int event_type)
 {
     int value = event_type == SDL_JOYBUTTONDOWN ? 1 : 0;
-    if (state->button < 0 || state->button > LAST_MAPPED_BUTTON)
-        return 0;
-    int BrowserState::*flag = BUTTONS[state->button];
-    if (flag != NULL)
-        state->*flag = value;
+    for (int i = 0; i < BUTTON_FLAG_COUNT; i++)
+        if (BUTTON_FLAGS[i].button == state->button)
+            state->*BUTTON_FLAGS[i].flag = value;
     return 0;
 }

@@ -29,7 +29,7 @@ static void launch_file(const char *name, const LaunchRules *rules)
 
 int activate_entry(BrowserState *state, DirListing *listing, const LaunchRules *rules)
 {
-    int index = state->cursor_row + state->offset - FIRST_ENTRY_ROW;
+    int index = selected_index(state);
     if (index >= listing->count)
         return 0;
     if (listing->kinds[index] == KIND_DIRECTORY)

@@ -18,8 +18,6 @@ const uint32_t PACKED_TITLE_BAR = 0x8BE8F0;
 const uint32_t PACKED_TITLE_TEXT = 0x5892A3;
 
 const int TEXT_COLUMN = 3;
-// Entries drawn per screen; the last two fall below the bottom edge.
-const int DRAWN_ENTRIES = 16;
 
 // A packed colour's bytes as SDL_ttf and SDL_MapRGB take them.
 SDL_Color unpack_colour(uint32_t packed);

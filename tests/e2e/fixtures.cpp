@@ -9,8 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const int LAST_ARROW_ROW = 15;
-
 void add_font(const std::string &dir)
 {
     make_symlink(vera_path(), dir + "/Vera.ttf");
