@@ -22,13 +22,13 @@ ARM_MUST_NOT_SHADOW=(tmp proc dev sys bin/sh usr/bin/qemu-arm usr/share/fonts us
 arm_ensure_host() {
     if ! dpkg --print-foreign-architectures | grep -qx armel; then
         echo "Adding the armel architecture to apt"
-        dpkg --add-architecture armel
-        apt-get update -qq
+        as_root dpkg --add-architecture armel
+        as_root apt-get update -qq
     fi
     ensure_packages "${ARM_HOST_PACKAGES[@]}"
     # The lists may predate the armel architecture.
     if ! compgen -G "/var/lib/apt/lists/*binary-armel_Packages*" >/dev/null; then
-        apt-get update -qq
+        as_root apt-get update -qq
     fi
 }
 
@@ -140,7 +140,7 @@ arm_make_sysroot() {
     if ! debs=$(arm_download "$cache" <<<"$list"); then
         # Old lists name versions that the archive has since replaced.
         echo "Refreshing apt's lists" >&2
-        apt-get update -qq
+        as_root apt-get update -qq
         list=$(arm_cached_package_list "$cache" refresh) || return 1
         debs=$(arm_download "$cache" <<<"$list") || {
             echo "could not download the armel packages" >&2
@@ -166,37 +166,4 @@ arm_make_sysroot() {
     echo "$list" >"$fresh/.packages"
     rm -rf "$sysroot"
     mv "$fresh" "$sysroot"
-}
-
-# gtest_summary LABEL DIR
-# ctest counts test programs; this counts the cases in the XML reports
-# that GTEST_OUTPUT=xml:DIR/ left, names each skipped one with its reason
-# (so that what ARM could not run is never silent), and closes on
-# "LABEL: N passed, N failed, N skipped".
-gtest_summary() {
-    local label=$1 dir=$2
-    cat "$dir"/*.xml 2>/dev/null | awk -v label="$label" '
-        function attr(line, name) {
-            if (!match(line, name "=\"[^\"]*\"")) return ""
-            return substr(line, RSTART + length(name) + 2, RLENGTH - length(name) - 3)
-        }
-        function decode(s) {
-            gsub(/&#x0A;/, " ", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
-            gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&amp;/, "\\&", s)
-            return s
-        }
-        /<testcase / && /status="run"/ {
-            cases++
-            current = attr($0, "classname") "." attr($0, "name")
-            skipped_case = /result="skipped"/
-            failed_case = 0
-            if (skipped_case) skipped++
-        }
-        /<failure / && !failed_case { failed_case = 1; failed++ }
-        /<skipped message=/ && skipped_case {
-            reason = decode(attr($0, "message"))
-            sub(/^[^ ]*:[0-9]+ /, "", reason)   # drop the file:line prefix
-            print "skipped on " label ": " current ": " reason
-        }
-        END { printf "%s: %d passed, %d failed, %d skipped\n", label, cases - skipped - failed, failed, skipped }'
 }

@@ -1,7 +1,17 @@
-# Shared by scripts/try and scripts/test. Sourced, not run.
+# What every script here shares: the checkout's top, package installs,
+# running as root, Xvfb, builds and test reports. Sourced, not run.
 
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 VERA_TTF=/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf
+
+# Runs a command as root: directly when we are root, else through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
 
 # Installs the Debian packages that are missing; silent when all are there.
 ensure_packages() {
@@ -13,13 +23,11 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
     # apt's chatter is shown only when something goes wrong.
     local log
     log=$(mktemp)
-    if ! { $sudo apt-get update -qq &&
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if ! { as_root apt-get update -qq &&
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
     } >"$log" 2>&1; then
         cat "$log" >&2
         rm -f "$log"
@@ -63,4 +71,37 @@ configure_and_build() {
     shift
     cmake -S "$TOP" -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)" >/dev/null
+}
+
+# gtest_summary LABEL DIR
+# ctest counts test programs; this counts the cases in the XML reports
+# that GTEST_OUTPUT=xml:DIR/ left, names each skipped one with its reason
+# (so that what ARM could not run is never silent), and closes on
+# "LABEL: N passed, N failed, N skipped".
+gtest_summary() {
+    local label=$1 dir=$2
+    cat "$dir"/*.xml 2>/dev/null | awk -v label="$label" '
+        function attr(line, name) {
+            if (!match(line, name "=\"[^\"]*\"")) return ""
+            return substr(line, RSTART + length(name) + 2, RLENGTH - length(name) - 3)
+        }
+        function decode(s) {
+            gsub(/&#x0A;/, " ", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
+            gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&amp;/, "\\&", s)
+            return s
+        }
+        /<testcase / && /status="run"/ {
+            cases++
+            current = attr($0, "classname") "." attr($0, "name")
+            skipped_case = /result="skipped"/
+            failed_case = 0
+            if (skipped_case) skipped++
+        }
+        /<failure / && !failed_case { failed_case = 1; failed++ }
+        /<skipped message=/ && skipped_case {
+            reason = decode(attr($0, "message"))
+            sub(/^[^ ]*:[0-9]+ /, "", reason)   # drop the file:line prefix
+            print "skipped on " label ": " current ": " reason
+        }
+        END { printf "%s: %d passed, %d failed, %d skipped\n", label, cases - skipped - failed, failed, skipped }'
 }

@@ -16,10 +16,31 @@ static const int EXIT_CLEAN = 0;
 static const int EXIT_WARNINGS = 1;
 static const int EXIT_UNUSABLE = 2;
 
+static const char USAGE[] = "usage: tavro-check [--sd MOUNT] START [TREE]\n";
+
 static int usage()
 {
-    fputs("usage: tavro-check [--sd MOUNT] START [TREE]\n", stderr);
+    fputs(USAGE, stderr);
+    fputs("(tavro-check --help says more)\n", stderr);
     return EXIT_UNUSABLE;
+}
+
+static int help()
+{
+    fputs(USAGE, stdout);
+    fputs("Shows what tavro, started in START, will do with every file under TREE\n"
+          "(START by default), and what its tavro.conf gets silently wrong. Nothing\n"
+          "is run or written.\n"
+          "\n"
+          "  --sd MOUNT  the card is mounted at MOUNT here and is /mnt/sd on the\n"
+          "              console; TREE must lie on it\n"
+          "  --help      this text\n"
+          "  --version   the version\n"
+          "\n"
+          "Exit status: 0 no warnings, 1 warnings, 2 START or an argument cannot\n"
+          "be used (the reason on standard error).\n",
+          stdout);
+    return EXIT_CLEAN;
 }
 
 static bool parse_arguments(int argc, char **argv, CheckOptions *options)
@@ -86,6 +107,12 @@ static void print_lines(const std::vector<std::string> &lines, const char *prefi
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && strcmp(argv[1], "--help") == 0)
+        return help();
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+        printf("tavro-check %s\n", TAVRO_VERSION);
+        return EXIT_CLEAN;
+    }
     CheckOptions options;
     if (!parse_arguments(argc, argv, &options))
         return usage();
