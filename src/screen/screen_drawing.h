@@ -25,6 +25,9 @@ SDL_Color unpack_colour(uint32_t packed);
 SDL_Surface *open_display();
 // SDL_ttf and the font at size 15. Null after printing why.
 TTF_Font *open_font(const char *path);
+// 1 when the whole text is valid UTF-8 (no overlong form, surrogate,
+// code point above U+10FFFF or cut-off sequence), else 0.
+int is_valid_utf8(const char *text);
 // One text at cell (text_col, text_row), then a flip. 1 if drawn.
 int draw_text(const char *text, BrowserState *state, uint32_t colour);
 // Background, title bar, path, entries from offset, arrow. Leaves the
