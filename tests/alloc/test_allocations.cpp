@@ -65,7 +65,7 @@ TEST(StartupAllocations, AreTheListingBuffersAndTwoPerRulesSlot)
         make_dir(start / "games");
         ProbeOptions options;
         options.start_dir = start.path;
-        options.script.tap(BUTTON_START);
+        options.script.tap(GP2X_BUTTON_START);
         ProbeRun run = run_probe(options);
         EXPECT_EQ(run.result.exit_code(), 0) << "the quit ends in a failed hand-over here: " << run.result.out;
         ASSERT_TRUE(run.report.written) << "no report from the probe";
@@ -99,23 +99,23 @@ void add_tap(Walk *walk, int button, int times = 1)
 
 void add_reread(Walk *walk, int listing_size, int dot_index)
 {
-    add_tap(walk, BUTTON_Y, listing_size / 15 + 1);
-    add_tap(walk, BUTTON_DOWN, dot_index);
-    add_tap(walk, BUTTON_R);
+    add_tap(walk, GP2X_BUTTON_Y, listing_size / 15 + 1);
+    add_tap(walk, GP2X_BUTTON_DOWN, dot_index);
+    add_tap(walk, GP2X_BUTTON_R);
     walk->rereads++;
 }
 
 Walk make_walk(int listing_size, int dot_index, unsigned seed)
 {
-    const int MOVES[] = {BUTTON_UP, BUTTON_DOWN, BUTTON_X, BUTTON_Y};
+    const int MOVES[] = {GP2X_BUTTON_UP, GP2X_BUTTON_DOWN, GP2X_BUTTON_X, GP2X_BUTTON_Y};
     const char *OTHERS[] = {"key", "user", "quit"};
     Walk walk;
     walk.script.other("user");
     walk.events++;
-    add_tap(&walk, BUTTON_DOWN, 20);
-    add_tap(&walk, BUTTON_UP, 20);
-    add_tap(&walk, BUTTON_X, 3);
-    add_tap(&walk, BUTTON_Y, 3);
+    add_tap(&walk, GP2X_BUTTON_DOWN, 20);
+    add_tap(&walk, GP2X_BUTTON_UP, 20);
+    add_tap(&walk, GP2X_BUTTON_X, 3);
+    add_tap(&walk, GP2X_BUTTON_Y, 3);
     add_reread(&walk, listing_size, dot_index);
     walk.warmup_events = walk.events;
 
@@ -146,7 +146,7 @@ Walk make_walk(int listing_size, int dot_index, unsigned seed)
             }
         add_reread(&walk, listing_size, dot_index);
     }
-    walk.script.press(BUTTON_START);
+    walk.script.press(GP2X_BUTTON_START);
     walk.events++;
     return walk;
 }

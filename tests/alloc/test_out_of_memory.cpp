@@ -70,7 +70,7 @@ ProbeOptions start_options(const TempDir &start, long fail_at)
     options.start_dir = start.path;
     options.fail_malloc_at = fail_at;
     // Reached only by a browser that got past its start-up.
-    options.script.tap(BUTTON_START);
+    options.script.tap(GP2X_BUTTON_START);
     return options;
 }
 

@@ -1,9 +1,11 @@
 // Preloaded into both programs of the whole-process bench, tavro and the
 // floor, so that both end the same way and report the same figure:
-// - SDL_PollEvent hands out one press of Start (button 8), then nothing;
+// - SDL_PollEvent hands out one press of Start, then nothing;
 // - at exit, the process's own peak RSS (VmHWM in /proc/self/status) is
 //   written to $TAVRO_BENCH_RSS. Seen from the bench, wait4 would report
 //   the bench's own peak instead.
+#include "input/gp2x_buttons.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -18,7 +20,7 @@ extern "C" int SDL_PollEvent(SDL_Event *event)
     pressed = true;
     memset(event, 0, sizeof *event);
     event->type = SDL_JOYBUTTONDOWN;
-    event->jbutton.button = 8;
+    event->jbutton.button = GP2X_BUTTON_START;
     event->jbutton.state = SDL_PRESSED;
     return 1;
 }

@@ -3,6 +3,8 @@
 // same SDL and SDL_ttf start-up as tavro, a bare readdir of the folder,
 // the same first draw (background, title bar, path, sixteen names, the
 // arrow, a flip after each text), the same wait for Start, SDL_Quit.
+#include "input/gp2x_buttons.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -60,7 +62,7 @@ int main()
     for (bool quit = false; !quit;) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
-            if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == 8)
+            if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == GP2X_BUTTON_START)
                 quit = true;
     }
     SDL_Quit();

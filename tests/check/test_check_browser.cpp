@@ -54,11 +54,11 @@ TEST(CheckAgainstBrowser, PredictsTheExecLineOfEveryFileStarted)
         if (!folder.empty()) {
             int at = index_of(expected_listing(card.path), folder);
             ASSERT_GE(at, 0);
-            move_down_to(options.script, at).tap(BUTTON_R);
+            move_down_to(options.script, at).tap(GP2X_BUTTON_R);
         }
         int at = index_of(expected_listing(folder.empty() ? card.path : card / folder), pick.file);
         ASSERT_GE(at, 0);
-        move_down_to(options.script, at).press(BUTTON_R);
+        move_down_to(options.script, at).press(GP2X_BUTTON_R);
         Session s = run_session(options);
         if (!session_ran(s))
             return;

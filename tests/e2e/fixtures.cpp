@@ -42,5 +42,5 @@ ExpectedScreen screen_at(const std::string &dir, int index)
 
 Script &move_down_to(Script &script, int index)
 {
-    return script.tap(BUTTON_DOWN, index);
+    return script.tap(GP2X_BUTTON_DOWN, index);
 }

@@ -3,6 +3,8 @@
 // event for each poll_input call, and saves frames into TAVRO_FRAMES.
 // Without TAVRO_SCRIPT every call goes straight on to SDL. The script
 // format is described in README.md beside this file.
+#include "joystick_events.h"
+
 #include <SDL.h>
 
 #include <cerrno>
@@ -190,12 +192,7 @@ SDL_Event make_event(const Step &step)
         }
         return event;
     }
-    bool press = step.kind == STEP_PRESS;
-    event.type = press ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event.jbutton.which = 0;
-    event.jbutton.button = static_cast<Uint8>(step.value);
-    event.jbutton.state = press ? SDL_PRESSED : SDL_RELEASED;
-    return event;
+    return joy_button_event(step.kind == STEP_PRESS ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, step.value);
 }
 
 void keep_shown(SDL_Surface *screen)

@@ -1,18 +1,11 @@
 // Building the harness's scripts (format: README.md in this folder).
 #pragma once
 
+#include "input/gp2x_buttons.h"
+
 #include <string>
 #include <vector>
 
-// GP2X controls as SDL joystick 0 reports them.
-constexpr int BUTTON_UP = 0;
-constexpr int BUTTON_DOWN = 4;
-constexpr int BUTTON_START = 8;
-constexpr int BUTTON_L = 10;
-constexpr int BUTTON_R = 11;
-constexpr int BUTTON_X = 14;
-constexpr int BUTTON_Y = 15;
-constexpr int BUTTON_STICK_PRESS = 18;
 
 struct Script {
     std::vector<std::string> lines;

@@ -25,10 +25,10 @@ TEST(NoRulesFile, DirectoriesOpenButFilesDoNothing)
     // It ends killed: on a pipe, unflushed output would never show.
     options.on_terminal = true;
     Script &script = options.script;
-    move_down_to(script, music).tap(BUTTON_R).frame("in-music");
-    script.tap(BUTTON_L);
+    move_down_to(script, music).tap(GP2X_BUTTON_R).frame("in-music");
+    script.tap(GP2X_BUTTON_L);
     move_down_to(script, demo).frame("before");
-    script.tap(BUTTON_R).pause(300).frame("after");
+    script.tap(GP2X_BUTTON_R).pause(300).frame("after");
     Session s = run_session(options);
     if (!session_ran(s))
         return;
@@ -65,8 +65,8 @@ TEST(UnreadableStartDirectory, ShowsTheMessageAnEmptyListAndStillAnswers)
     SessionOptions options;
     options.start_dir = start;
     options.as_nobody = true;
-    options.script.frame("start").tap(BUTTON_DOWN).frame("down");
-    options.script.tap(BUTTON_L).frame("parent").press(BUTTON_START);
+    options.script.frame("start").tap(GP2X_BUTTON_DOWN).frame("down");
+    options.script.tap(GP2X_BUTTON_L).frame("parent").press(GP2X_BUTTON_START);
     Session s = run_session(options);
     if (!session_ran(s))
         return;

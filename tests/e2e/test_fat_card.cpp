@@ -110,11 +110,11 @@ TEST(FatCard, InstalledFolderListsInCardOrderWalksUpWithLAndStartsAStarProgram)
     options.with_menu = false;  // the run ends with the launch
     Script &script = options.script;
     script.frame("start");
-    move_down_to(script, games_at).tap(BUTTON_R).frame("in-games");
+    move_down_to(script, games_at).tap(GP2X_BUTTON_R).frame("in-games");
     // L activates the second entry, ".." on FAT.
-    script.tap(BUTTON_L).frame("back");
-    move_down_to(script, games_at).tap(BUTTON_R);
-    move_down_to(script, hello_at).press(BUTTON_R);
+    script.tap(GP2X_BUTTON_L).frame("back");
+    move_down_to(script, games_at).tap(GP2X_BUTTON_R);
+    move_down_to(script, hello_at).press(GP2X_BUTTON_R);
     Session s = run_session(options);
     if (!session_ran(s))
         return;

@@ -49,11 +49,11 @@ static Depths walk_down(const TempDir &tree)
         make_dir(dir + "/" + name);
         write_file(dir + "/" + name + "/map.txt", "");
         int at = index_of(expected_listing(dir), name);
-        move_down_to(d.options.script, at).tap(BUTTON_R);
+        move_down_to(d.options.script, at).tap(GP2X_BUTTON_R);
         dir += std::string("/") + name;
     }
     d.deep = dir;
-    d.options.script.frame("deep").press(BUTTON_START);
+    d.options.script.frame("deep").press(GP2X_BUTTON_START);
     return d;
 }
 
@@ -112,7 +112,7 @@ TEST(NoFont, PrintsTheLoadErrorThenHandsOver)
         SessionOptions options;
         options.start_dir = tree.path;
         options.with_menu = c.with_menu;
-        options.script.tap(BUTTON_DOWN).tap(BUTTON_R);
+        options.script.tap(GP2X_BUTTON_DOWN).tap(GP2X_BUTTON_R);
         Session s = run_session(options);
         if (!session_ran(s))
             return;

@@ -19,7 +19,7 @@ TEST(TypicalPress, ActivateOnDemoRunExecsItInTheBrowsedDirectory)
     SessionOptions options;
     options.start_dir = tree.path;
     options.script.frame("start");
-    move_down_to(options.script, demo).frame("on-demo").press(BUTTON_R);
+    move_down_to(options.script, demo).frame("on-demo").press(GP2X_BUTTON_R);
     Session s = run_session(options);
     if (!session_ran(s))
         return;

@@ -30,14 +30,14 @@ TEST(LongDirectory, ScrollsAtTheBottomRowAndPages)
     options.on_terminal = true;
     Script &script = options.script;
     script.frame("top");
-    script.tap(BUTTON_DOWN, 13).frame("row15");
-    script.tap(BUTTON_DOWN).frame("scrolled");
-    script.tap(BUTTON_X).frame("page1");
-    script.tap(BUTTON_X).frame("page2");
-    script.tap(BUTTON_X).frame("page3");
-    script.tap(BUTTON_DOWN, 9).frame("last");
-    script.tap(BUTTON_Y).frame("page-up");
-    script.tap(BUTTON_UP).frame("up-scrolled");
+    script.tap(GP2X_BUTTON_DOWN, 13).frame("row15");
+    script.tap(GP2X_BUTTON_DOWN).frame("scrolled");
+    script.tap(GP2X_BUTTON_X).frame("page1");
+    script.tap(GP2X_BUTTON_X).frame("page2");
+    script.tap(GP2X_BUTTON_X).frame("page3");
+    script.tap(GP2X_BUTTON_DOWN, 9).frame("last");
+    script.tap(GP2X_BUTTON_Y).frame("page-up");
+    script.tap(GP2X_BUTTON_UP).frame("up-scrolled");
     Session s = run_session(options);
     if (!session_ran(s))
         return;
@@ -75,7 +75,7 @@ TEST(HeldButton, ActsAgainOnEveryEventAndTheQuitRequestIsIgnored)
     options.on_terminal = true;  // it ends killed
     // Down is held over three other events: four steps down in all. SDL's
     // quit request among them ends nothing.
-    options.script.press(BUTTON_DOWN).other("key").other("quit").other("user").release(BUTTON_DOWN);
+    options.script.press(GP2X_BUTTON_DOWN).other("key").other("quit").other("user").release(GP2X_BUTTON_DOWN);
     options.script.other("key").frame("held").pause(200);
     Session s = run_session(options);
     if (!session_ran(s))

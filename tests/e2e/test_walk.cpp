@@ -32,10 +32,10 @@ TEST(WalkTree, DownIntoADirectoryBackToParentIntoAnotherAndLaunch)
     options.start_dir = tree.path;
     Script &script = options.script;
     move_down_to(script, arcade).frame("on-arcade");
-    script.tap(BUTTON_R).frame("in-arcade");
-    script.tap(BUTTON_L).frame("back");
-    move_down_to(script, emu).tap(BUTTON_R).frame("in-emu");
-    move_down_to(script, tetris).frame("on-tetris").press(BUTTON_R);
+    script.tap(GP2X_BUTTON_R).frame("in-arcade");
+    script.tap(GP2X_BUTTON_L).frame("back");
+    move_down_to(script, emu).tap(GP2X_BUTTON_R).frame("in-emu");
+    move_down_to(script, tetris).frame("on-tetris").press(GP2X_BUTTON_R);
     Session s = run_session(options);
     if (!session_ran(s))
         return;

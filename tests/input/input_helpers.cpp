@@ -1,6 +1,7 @@
 #include "input_helpers.h"
 
 #include "input/joystick_input.h"
+#include "joystick_events.h"
 #include "screen_probe.h"
 #include "screen/screen_drawing.h"
 
@@ -52,13 +53,7 @@ void push_event(SDL_Event event)
 
 void push_button(Uint8 type, int button)
 {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.jbutton.type = type;
-    event.jbutton.which = 0;
-    event.jbutton.button = static_cast<Uint8>(button);
-    event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    push_event(event);
+    push_event(joy_button_event(type, button));
 }
 
 void push_press(int button)

@@ -38,7 +38,7 @@ struct Session {
     void move_to(int index)
     {
         for (int presses = 0; presses < MAX_ENTRIES && selected() != index; presses++)
-            ASSERT_EQ(press(selected() < index ? 4 : 0), 0);
+            ASSERT_EQ(press(selected() < index ? GP2X_BUTTON_DOWN : GP2X_BUTTON_UP), 0);
         ASSERT_EQ(selected(), index) << "the arrow cannot reach that entry";
     }
 
@@ -106,7 +106,7 @@ TEST(InputSession, DownEnterParentPageLaunchQuit)
     s.expect_shows(root);
 
     // Down: the arrow moves to row 3 and the old one is painted out.
-    EXPECT_EQ(s.press(4), 0);
+    EXPECT_EQ(s.press(GP2X_BUTTON_DOWN), 0);
     EXPECT_EQ(s.state.cursor_row, 3);
     EXPECT_EQ(s.state.offset, 0);
     s.expect_shows(root);
@@ -116,7 +116,7 @@ TEST(InputSession, DownEnterParentPageLaunchQuit)
     int dir2 = index_of(top, "dir2");
     ASSERT_GE(dir2, 0);
     ASSERT_NO_FATAL_FAILURE(s.move_to(dir2));
-    EXPECT_EQ(s.press(11), 0);
+    EXPECT_EQ(s.press(GP2X_BUTTON_R), 0);
     EXPECT_EQ(current_dir(), root + "/dir2");
     EXPECT_EQ(s.state.cursor_row, 2);
     EXPECT_EQ(s.state.offset, 0);
@@ -126,7 +126,7 @@ TEST(InputSession, DownEnterParentPageLaunchQuit)
     // The parent button enters the listing's second entry.
     std::vector<ReadEntry> inner = expected_listing(root + "/dir2");
     ASSERT_EQ(inner[1].name, "..");
-    EXPECT_EQ(s.press(10), 0);
+    EXPECT_EQ(s.press(GP2X_BUTTON_L), 0);
     EXPECT_EQ(current_dir(), root);
     EXPECT_EQ(s.state.parent, 0) << "released in the same call";
     EXPECT_EQ(s.state.cursor_row, 2);
@@ -134,7 +134,7 @@ TEST(InputSession, DownEnterParentPageLaunchQuit)
     s.expect_shows(root);
 
     // Page down: entries 15 to 28 on rows 2 to 15.
-    EXPECT_EQ(s.press(14), 0);
+    EXPECT_EQ(s.press(GP2X_BUTTON_X), 0);
     EXPECT_EQ(s.state.offset, 15);
     EXPECT_EQ(s.state.cursor_row, 2);
     s.expect_shows(root);
@@ -147,7 +147,7 @@ TEST(InputSession, DownEnterParentPageLaunchQuit)
     std::string record = tmp / "x.rec";
     ChildResult launched = run_in_child([&] {
         setenv("TAVRO_RECORD", record.c_str(), 1);
-        push_press(11);
+        push_press(GP2X_BUTTON_R);
         poll_input(&s.state, &s.listing, &s.rules);
         return 99;  // the exec failed
     });
@@ -161,7 +161,7 @@ TEST(InputSession, DownEnterParentPageLaunchQuit)
     // Quit: the call reports it and draws nothing.
     drain_events();
     flip_count = 0;
-    push_press(8);
+    push_press(GP2X_BUTTON_START);
     EXPECT_EQ(poll_input(&s.state, &s.listing, &s.rules), 1);
     EXPECT_EQ(s.state.quit, 1);
     EXPECT_EQ(flip_count, 0);

@@ -48,10 +48,10 @@ TEST_F(PollInput, PressOfQuitAloneReturnsOneWithoutDrawing)
 {
     if (!ready)
         return;
-    push_press(8);
+    push_press(GP2X_BUTTON_START);
     EXPECT_EQ(poll(), 1);
     EXPECT_EQ(state.quit, 1);
-    EXPECT_EQ(state.button, 8);
+    EXPECT_EQ(state.button, GP2X_BUTTON_START);
     EXPECT_EQ(flip_count, 0) << "a step that returns 1 draws no arrow";
 }
 
@@ -59,8 +59,8 @@ TEST_F(PollInput, PressAndReleaseOfQuitInOneCallCarriesOn)
 {
     if (!ready)
         return;
-    push_press(8);
-    push_release(8);
+    push_press(GP2X_BUTTON_START);
+    push_release(GP2X_BUTTON_START);
     EXPECT_EQ(poll(), 0) << "the release cleared quit before the last step";
     EXPECT_EQ(state.quit, 0);
     EXPECT_EQ(flip_count, 1) << "only the last step drew the arrow";
@@ -79,12 +79,12 @@ TEST_F(PollInput, QuitHeldThroughALaterEventReturnsOne)
         {"key press", SDL_KEYDOWN, -1},
         {"SDL quit request", SDL_QUIT, -1},
         {"mouse button", SDL_MOUSEBUTTONDOWN, -1},
-        {"press of unmapped 12", SDL_JOYBUTTONDOWN, 12},
-        {"release of 4", SDL_JOYBUTTONUP, 4},
+        {"press of A, which acts on nothing", SDL_JOYBUTTONDOWN, GP2X_BUTTON_A},
+        {"release of down", SDL_JOYBUTTONUP, GP2X_BUTTON_DOWN},
     };
     for (const Later &c : cases) {
         clear_flags(&state);
-        push_press(8);
+        push_press(GP2X_BUTTON_START);
         if (c.button < 0)
             push_of_type(c.type);
         else
@@ -103,7 +103,7 @@ TEST_F(PollInput, OtherEventsChangeNoFlagButRunAStep)
         erase_arrow();
         state.button = 77;
         push_of_type(type);
-        EXPECT_EQ(poll(), 0) << "event type " << int(type) << ": only button 8 ends the browser";
+        EXPECT_EQ(poll(), 0) << "event type " << int(type) << ": only Start ends the browser";
         EXPECT_EQ(flags_set(state), "") << "event type " << int(type);
         EXPECT_EQ(state.button, 77) << "event type " << int(type);
         EXPECT_EQ(flip_count, 1) << "event type " << int(type);
@@ -115,7 +115,7 @@ TEST_F(PollInput, HeldButtonActsAgainOnAnyEvent)
 {
     if (!ready)
         return;
-    push_press(4);
+    push_press(GP2X_BUTTON_DOWN);
     push_of_type(SDL_KEYDOWN);
     EXPECT_EQ(poll(), 0);
     EXPECT_EQ(state.cursor_row, 4) << "down acted on its press and again on the key event";
@@ -127,7 +127,7 @@ TEST_F(PollInput, UnmappedButtonLeavesItsNumberAndNoFlag)
 {
     if (!ready)
         return;
-    for (int button : {1, 12, 200}) {
+    for (int button : {int(GP2X_BUTTON_UPLEFT), int(GP2X_BUTTON_A), 200}) {
         for (Uint8 type : {SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP}) {
             erase_arrow();
             push_button(type, button);
@@ -146,7 +146,7 @@ TEST_F(PollInput, ReleaseOf18WhileElevenIsHeldActivatesNothing)
         return;
     // As right after the press of 11 and of 18, before any step acted.
     state.activate = 1;
-    push_release(18);
+    push_release(GP2X_BUTTON_CLICK);
     EXPECT_EQ(poll(), 0);
     EXPECT_EQ(state.activate, 0);
     EXPECT_EQ(current_dir(), root) << "the release cleared activate, so no entry was entered";
@@ -157,9 +157,9 @@ TEST_F(PollInput, PressOfActivateEntersTheSelectedEntryOnce)
 {
     if (!ready)
         return;
-    push_press(4);
-    push_release(4);
-    push_press(11);
+    push_press(GP2X_BUTTON_DOWN);
+    push_release(GP2X_BUTTON_DOWN);
+    push_press(GP2X_BUTTON_R);
     EXPECT_EQ(poll(), 0);
     EXPECT_EQ(current_dir(), root + "/e1");
     EXPECT_EQ(state.activate, 0);

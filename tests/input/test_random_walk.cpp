@@ -5,6 +5,7 @@
 #include "flip_counter.h"
 #include "input/joystick_input.h"
 #include "input_helpers.h"
+#include "joystick_events.h"
 #include "screen/screen_drawing.h"
 #include "screen_probe.h"
 #include "temp_tree.h"
@@ -166,7 +167,14 @@ struct Walk {
     // likely ones to be released, so holds stay short.
     std::string push_random()
     {
-        static const int BUTTONS[] = {0, 0, 0, 0, 4, 4, 4, 4, 15, 15, 14, 14, 11, 18, 10, 8, 1, 12, 19, 200};
+        static const int BUTTONS[] = {
+            GP2X_BUTTON_UP, GP2X_BUTTON_UP, GP2X_BUTTON_UP, GP2X_BUTTON_UP,
+            GP2X_BUTTON_DOWN, GP2X_BUTTON_DOWN, GP2X_BUTTON_DOWN, GP2X_BUTTON_DOWN,
+            GP2X_BUTTON_Y, GP2X_BUTTON_Y, GP2X_BUTTON_X, GP2X_BUTTON_X,
+            GP2X_BUTTON_R, GP2X_BUTTON_CLICK, GP2X_BUTTON_L, GP2X_BUTTON_START,
+            GP2X_BUTTON_UPLEFT, GP2X_BUTTON_A,
+            19, 200,  // numbers no button has
+        };
         SDL_Event e;
         memset(&e, 0, sizeof e);
         unsigned kind = pick(100);
@@ -184,8 +192,8 @@ struct Walk {
             int button = BUTTONS[pick(sizeof BUTTONS / sizeof BUTTONS[0])];
             // Start is let go soon: a step with it held draws no arrow,
             // so its screen is not checked.
-            if (release && held.count(8) != 0 && pick(2) == 0) {
-                button = 8;
+            if (release && held.count(GP2X_BUTTON_START) != 0 && pick(2) == 0) {
+                button = GP2X_BUTTON_START;
             } else if (release && !held.empty() && pick(5) != 0) {
                 auto it = held.begin();
                 std::advance(it, pick(static_cast<unsigned>(held.size())));
@@ -195,10 +203,7 @@ struct Walk {
                 held.erase(button);
             else
                 held.insert(button);
-            e.type = release ? SDL_JOYBUTTONUP : SDL_JOYBUTTONDOWN;
-            e.jbutton.which = 0;
-            e.jbutton.button = static_cast<Uint8>(button);
-            e.jbutton.state = release ? SDL_RELEASED : SDL_PRESSED;
+            e = joy_button_event(release ? SDL_JOYBUTTONUP : SDL_JOYBUTTONDOWN, button);
             what = (release ? "release " : "press ") + std::to_string(button);
         }
         if (SDL_PushEvent(&e) != 0)
