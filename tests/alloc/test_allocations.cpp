@@ -1,6 +1,6 @@
 // The browser's own allocations: its fixed buffers at start-up, then none
 // at all while it runs. The probe build of main counts them (probe.cpp).
-#include "fixtures.h"
+#include "fixture_trees.h"
 #include "probe_run.h"
 
 #include <algorithm>

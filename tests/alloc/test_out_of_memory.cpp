@@ -1,5 +1,5 @@
 // malloc that fails: in alloc_listing and load_rules, and in main.
-#include "fixtures.h"
+#include "fixture_trees.h"
 #include "launch/launch_rules.h"
 #include "listing/dir_listing.h"
 #include "malloc_count.h"

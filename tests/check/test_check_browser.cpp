@@ -3,7 +3,7 @@
 // prints when the file is started (and nothing when it says "no rule").
 #include "check_run.h"
 
-#include "fixtures.h"
+#include "fixture_trees.h"
 #include "session.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // lines and exit code, and a clean card.
 #include "check_run.h"
 
-#include "fixtures.h"
+#include "fixture_trees.h"
 #include "screen_probe.h"
 
 #include <SDL_ttf.h>

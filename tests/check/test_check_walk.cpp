@@ -3,7 +3,7 @@
 #include "check_run.h"
 
 #include "child.h"
-#include "fixtures.h"
+#include "fixture_trees.h"
 #include "screen_probe.h"
 
 #include <functional>

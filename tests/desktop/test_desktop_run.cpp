@@ -3,7 +3,7 @@
 // or a signal; its arguments. And the device program beside it, which
 // ignores keys.
 #include "child.h"
-#include "fixtures.h"
+#include "fixture_trees.h"
 #include "window_program.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
 // Browsing without a rules file, and from a start directory that cannot
 // be read.
 #include "child.h"
-#include "checks.h"
-#include "fixtures.h"
+#include "session_checks.h"
+#include "fixture_trees.h"
 #include "session.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // a folder on a FAT32 image (bytes only), the installed tavro.gpe started
 // there, listing in the card's own order, walking up with L and starting
 // a "*" program that sits on the card.
-#include "checks.h"
+#include "session_checks.h"
 #include "fat_card.h"
-#include "fixtures.h"
+#include "fixture_trees.h"
 #include "session.h"
 
 #include <gtest/gtest.h>

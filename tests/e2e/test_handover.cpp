@@ -1,7 +1,7 @@
 // Leaving for the device menu: with Start from deep in the tree, and at
 // once when the font is missing; with the menu there and without it.
-#include "checks.h"
-#include "fixtures.h"
+#include "session_checks.h"
+#include "fixture_trees.h"
 #include "session.h"
 
 #include <SDL_ttf.h>

@@ -1,6 +1,6 @@
 // The typical press: R on demo.run under the rule "run *".
-#include "checks.h"
-#include "fixtures.h"
+#include "session_checks.h"
+#include "fixture_trees.h"
 #include "session.h"
 
 #include <gtest/gtest.h>

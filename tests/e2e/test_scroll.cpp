@@ -1,6 +1,6 @@
 // A directory longer than the screen, and buttons held across events.
-#include "checks.h"
-#include "fixtures.h"
+#include "session_checks.h"
+#include "fixture_trees.h"
 #include "session.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Walking a tree: into a directory, back up with L, into another, and
 // starting a file there through an absolute launcher.
-#include "checks.h"
-#include "fixtures.h"
+#include "session_checks.h"
+#include "fixture_trees.h"
 #include "session.h"
 
 #include <gtest/gtest.h>

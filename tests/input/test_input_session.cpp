@@ -1,4 +1,5 @@
 #include "flip_counter.h"
+#include "console.h"
 #include "input/joystick_input.h"
 #include "input_helpers.h"
 #include "child.h"
@@ -16,7 +17,7 @@ namespace {
 // own row's cells.
 int band_count(SDL_Surface *screen, int row, Rgb colour)
 {
-    return count_on_row(screen, TEXT_COLUMN, row, colour);
+    return count_on_row(screen, console::TEXT_COLUMN, row, colour);
 }
 
 struct Session {

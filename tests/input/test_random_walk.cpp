@@ -2,6 +2,7 @@
 // events go one at a time through SDL's real queue into poll_input, over
 // real trees, and every step is checked against what must always hold.
 #include "caught_stdout.h"
+#include "console.h"
 #include "flip_counter.h"
 #include "input/joystick_input.h"
 #include "input_helpers.h"
@@ -119,10 +120,10 @@ int text_pixels(TTF_Font *font, const std::string &text, int col)
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; y++) {
         const Uint8 *line = static_cast<const Uint8 *>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < s->w && col * CELL_WIDTH + x < SCREEN_WIDTH; x++) {
+        for (int x = 0; x < s->w && col * console::CELL_WIDTH + x < console::SCREEN_WIDTH; x++) {
             if (line[x] == s->format->colorkey)
                 continue;
-            below = below || y >= CELL_HEIGHT;
+            below = below || y >= console::CELL_HEIGHT;
             n++;
         }
     }
@@ -243,14 +244,14 @@ struct Walk {
         const Uint32 kind_colour[2] = {
             SDL_MapRGB(screen->format, RGB_DIRECTORY.r, RGB_DIRECTORY.g, RGB_DIRECTORY.b),
             SDL_MapRGB(screen->format, RGB_FILE.r, RGB_FILE.g, RGB_FILE.b)};
-        const int arrow_width = TEXT_COLUMN * CELL_WIDTH;
+        const int arrow_width = console::TEXT_COLUMN * console::CELL_WIDTH;
         const int bpp = screen->format->BytesPerPixel;
         std::string problem;
         std::vector<int> arrows;
         SDL_LockSurface(screen);
         for (int row = FIRST_ENTRY_ROW; row <= LAST_ARROW_ROW && problem.empty(); row++) {
             int arrow = 0, stray = 0, in_kind[2] = {0, 0};
-            for (int y = row * CELL_HEIGHT; y < (row + 1) * CELL_HEIGHT; y++) {
+            for (int y = row * console::CELL_HEIGHT; y < (row + 1) * console::CELL_HEIGHT; y++) {
                 const Uint8 *line = static_cast<const Uint8 *>(screen->pixels) + y * screen->pitch;
                 for (int x = 0; x < screen->w; x++) {
                     const Uint8 *p = line + x * bpp;
@@ -277,7 +278,7 @@ struct Walk {
             std::string shown = "no entry";
             if (i < listing.count) {
                 int kind = listing.kinds[i];
-                want[kind] = glyphs(listing.names[i], TEXT_COLUMN);
+                want[kind] = glyphs(listing.names[i], console::TEXT_COLUMN);
                 shown = std::string(kind == KIND_DIRECTORY ? "directory " : "file ") + listing.names[i];
             }
             if (stray > 0)
@@ -404,7 +405,7 @@ TEST(RandomWalk, EveryStepKeepsTheStateAndTheScreenRight)
     ASSERT_EQ(w.rules.count, 3);
     ASSERT_EQ(alloc_listing(&w.listing), MAX_ENTRIES);
     for (const std::string &name : {std::string("->"), std::string("d255"), std::string("f253.dat")})
-        ASSERT_GT(w.glyphs(name, name == "->" ? 0 : TEXT_COLUMN), 0) << name << " must stay inside its row";
+        ASSERT_GT(w.glyphs(name, name == "->" ? 0 : console::TEXT_COLUMN), 0) << name << " must stay inside its row";
 
     // readdir always gives "." and "..": the listing of one entry is the
     // tree's, cut to its first entry as if the rest had been removed, and

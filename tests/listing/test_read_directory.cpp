@@ -1,4 +1,5 @@
 #include "listing_checks.h"
+#include "open_fds.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -139,4 +140,18 @@ TEST_F(ReadDirectory, SecondReadOfSmallerDirectoryReplacesEverything)
 
     read_and_compare(small);
     EXPECT_EQ(listing.count, 3) << ".  ..  only";
+}
+
+// A stream left open would run the console out of descriptors after a
+// few hundred folders entered, and every launched program would inherit
+// them.
+TEST_F(ReadDirectory, ReReadsHoldNoDescriptorOpen)
+{
+    write_file(tmp / "file", "");
+    ScopedChdir in(tmp.path);
+    int before = open_fds();
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 50; i++)
+        ASSERT_EQ(read_directory(&listing), 3);
+    EXPECT_EQ(open_fds(), before);
 }

@@ -1,5 +1,6 @@
 #include "child.h"
 #include "listing_checks.h"
+#include "open_fds.h"
 
 #include <dirent.h>
 #include <functional>
@@ -23,18 +24,6 @@ std::string make_path_of_length(const std::string &base, size_t length)
         make_dir(path);
     }
     return path;
-}
-
-int open_fds()
-{
-    int n = 0;
-    DIR *d = opendir("/proc/self/fd");
-    if (d == nullptr)
-        return -1;
-    while (readdir(d) != nullptr)
-        n++;
-    closedir(d);
-    return n;
 }
 
 // What a listing holds, to compare before and after a failed read.

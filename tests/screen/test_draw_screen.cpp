@@ -1,10 +1,11 @@
 #include "screen_fixture.h"
+#include "console.h"
 
 #include <algorithm>
 
 namespace {
 
-const int W = SCREEN_WIDTH, H = SCREEN_HEIGHT;
+const int W = console::SCREEN_WIDTH, H = console::SCREEN_HEIGHT;
 const int BAR_H = 22;
 const int ROW_H = 15;
 

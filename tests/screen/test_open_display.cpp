@@ -2,6 +2,7 @@
 // is where every button comes from, and a hidden mouse cursor. Runs on
 // SDL's dummy video driver; SDL_JoystickOpen is wrapped at link time.
 #include "screen/screen_drawing.h"
+#include "console.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ TEST(OpenDisplay, StartsVideoAndJoystickOpensJoystickZeroAndHidesTheCursor)
     SDL_Surface *screen = open_display();
     ASSERT_NE(screen, nullptr) << SDL_GetError();
 
-    EXPECT_EQ(screen->w, SCREEN_WIDTH);
-    EXPECT_EQ(screen->h, SCREEN_HEIGHT);
+    EXPECT_EQ(screen->w, console::SCREEN_WIDTH);
+    EXPECT_EQ(screen->h, console::SCREEN_HEIGHT);
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video is not running";
     EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u) << "no joystick subsystem: no button would ever arrive";
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the mouse cursor is shown";

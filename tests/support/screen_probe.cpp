@@ -1,4 +1,5 @@
 #include "screen_probe.h"
+#include "console.h"
 
 #include "screen/screen_drawing.h"
 
@@ -74,6 +75,6 @@ int count_colour(SDL_Surface *surface, int x, int y, int w, int h, Rgb colour)
 
 int count_on_row(SDL_Surface *surface, int col, int row, Rgb colour)
 {
-    int x = col * CELL_WIDTH;
-    return count_colour(surface, x, row * CELL_HEIGHT, surface->w - x, CELL_HEIGHT, colour);
+    int x = col * console::CELL_WIDTH;
+    return count_colour(surface, x, row * console::CELL_HEIGHT, surface->w - x, console::CELL_HEIGHT, colour);
 }

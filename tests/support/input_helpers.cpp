@@ -1,4 +1,5 @@
 #include "input_helpers.h"
+#include "console.h"
 
 #include "input/joystick_input.h"
 #include "joystick_events.h"
@@ -104,23 +105,23 @@ std::string current_dir()
     return getcwd(buf, sizeof buf) != nullptr ? buf : "?";
 }
 
-static const int ARROW_CELLS_WIDTH = 3 * CELL_WIDTH;
+static const int ARROW_CELLS_WIDTH = 3 * console::CELL_WIDTH;
 
 std::vector<int> arrow_rows(SDL_Surface *screen)
 {
     std::vector<int> rows;
     for (int row = FIRST_ENTRY_ROW; row <= 15; row++)
-        if (count_colour(screen, 0, row * CELL_HEIGHT, ARROW_CELLS_WIDTH, CELL_HEIGHT, RGB_DIRECTORY) > 0)
+        if (count_colour(screen, 0, row * console::CELL_HEIGHT, ARROW_CELLS_WIDTH, console::CELL_HEIGHT, RGB_DIRECTORY) > 0)
             rows.push_back(row);
     return rows;
 }
 
 int stray_pixels_in_arrow_cells(SDL_Surface *screen, int row)
 {
-    int y = row * CELL_HEIGHT;
-    int all = ARROW_CELLS_WIDTH * CELL_HEIGHT;
-    return all - count_colour(screen, 0, y, ARROW_CELLS_WIDTH, CELL_HEIGHT, RGB_BACKGROUND) -
-           count_colour(screen, 0, y, ARROW_CELLS_WIDTH, CELL_HEIGHT, RGB_DIRECTORY);
+    int y = row * console::CELL_HEIGHT;
+    int all = ARROW_CELLS_WIDTH * console::CELL_HEIGHT;
+    return all - count_colour(screen, 0, y, ARROW_CELLS_WIDTH, console::CELL_HEIGHT, RGB_BACKGROUND) -
+           count_colour(screen, 0, y, ARROW_CELLS_WIDTH, console::CELL_HEIGHT, RGB_DIRECTORY);
 }
 
 void paint_sentinel(SDL_Surface *screen, int x, int y, int w, int h)

@@ -1,4 +1,4 @@
-#include "checks.h"
+#include "session_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Building the harness's scripts (format: README.md in this folder).
+// Building the harness's scripts (format: tests/e2e/README.md).
 #pragma once
 
 #include "input/gp2x_buttons.h"

@@ -2,7 +2,7 @@
 // It plays the script named by TAVRO_SCRIPT into SDL's event queue, one
 // event for each poll_input call, and saves frames into TAVRO_FRAMES.
 // Without TAVRO_SCRIPT every call goes straight on to SDL. The script
-// format is described in README.md beside this file.
+// format is described in tests/e2e/README.md.
 #include "joystick_events.h"
 
 #include <SDL.h>

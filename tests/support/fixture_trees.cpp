@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "fixture_trees.h"
 
 #include "record.h"
 #include "screen_probe.h"

@@ -1,4 +1,5 @@
 #include "frames.h"
+#include "console.h"
 
 #include "screen/screen_drawing.h"
 
@@ -7,7 +8,7 @@
 #include <sstream>
 
 static const int LAST_ROW = 15;
-static const int ARROW_WIDTH = CELL_WIDTH * TEXT_COLUMN;
+static const int ARROW_WIDTH = console::CELL_WIDTH * console::TEXT_COLUMN;
 
 Frame::Frame(const std::string &bmp_path) : path(bmp_path)
 {
@@ -26,7 +27,7 @@ static TTF_Font *probe_font()
     if (font == nullptr) {
         if (!TTF_WasInit() && TTF_Init() < 0)
             return nullptr;
-        font = TTF_OpenFont(vera_path().c_str(), FONT_SIZE);
+        font = TTF_OpenFont(vera_path().c_str(), console::FONT_SIZE);
     }
     return font;
 }
@@ -36,7 +37,7 @@ static TTF_Font *probe_font()
 static int row_top_skip()
 {
     TTF_Font *font = probe_font();
-    return font == nullptr ? 0 : std::max(0, TTF_FontHeight(font) - CELL_HEIGHT);
+    return font == nullptr ? 0 : std::max(0, TTF_FontHeight(font) - console::CELL_HEIGHT);
 }
 
 // Which pixels of a text the renderer sets, as the browser renders it.
@@ -107,7 +108,7 @@ static void compare(const Frame &frame, int x0, int y0, int x1, int y1, const Gl
 {
     if (frame.surface == nullptr)
         return ::testing::AssertionFailure() << "no frame at " << frame.path;
-    if (frame.surface->w != SCREEN_WIDTH || frame.surface->h != SCREEN_HEIGHT)
+    if (frame.surface->w != console::SCREEN_WIDTH || frame.surface->h != console::SCREEN_HEIGHT)
         return ::testing::AssertionFailure()
                << frame.path << " is " << frame.surface->w << "x" << frame.surface->h;
     if (probe_font() == nullptr)
@@ -115,29 +116,29 @@ static void compare(const Frame &frame, int x0, int y0, int x1, int y1, const Gl
 
     std::ostringstream report;
     Glyphs none;
-    compare(frame, 0, 0, SCREEN_WIDTH, TITLE_BAR_HEIGHT, render(expected.path), TEXT_COLUMN * CELL_WIDTH, 0,
+    compare(frame, 0, 0, console::SCREEN_WIDTH, console::TITLE_BAR_HEIGHT, render(expected.path), console::TEXT_COLUMN * console::CELL_WIDTH, 0,
             RGB_TITLE_TEXT, RGB_TITLE_BAR, "title '" + expected.path + "'", &report);
-    compare(frame, 0, TITLE_BAR_HEIGHT, SCREEN_WIDTH, FIRST_ENTRY_ROW * CELL_HEIGHT, none, 0, 0, RGB_BACKGROUND,
+    compare(frame, 0, console::TITLE_BAR_HEIGHT, console::SCREEN_WIDTH, FIRST_ENTRY_ROW * console::CELL_HEIGHT, none, 0, 0, RGB_BACKGROUND,
             RGB_BACKGROUND, "gap below the title bar", &report);
 
     Glyphs arrow = render("->");
     int skip = row_top_skip();
     for (int row = FIRST_ENTRY_ROW; row <= LAST_ROW; row++) {
-        int top = row * CELL_HEIGHT;
+        int top = row * console::CELL_HEIGHT;
         size_t index = static_cast<size_t>(expected.offset + row - FIRST_ENTRY_ROW);
         if (index < expected.entries.size()) {
             const ReadEntry &e = expected.entries[index];
-            compare(frame, ARROW_WIDTH, top + skip, SCREEN_WIDTH, top + CELL_HEIGHT, render(e.name),
+            compare(frame, ARROW_WIDTH, top + skip, console::SCREEN_WIDTH, top + console::CELL_HEIGHT, render(e.name),
                     ARROW_WIDTH, top, e.is_dir ? RGB_DIRECTORY : RGB_FILE, RGB_BACKGROUND,
                     "row " + std::to_string(row) + " (entry " + std::to_string(index) + ", " +
                         (e.is_dir ? "directory" : "file") + " '" + e.name + "')",
                     &report);
         } else {
-            compare(frame, ARROW_WIDTH, top + skip, SCREEN_WIDTH, top + CELL_HEIGHT, none, 0, 0,
+            compare(frame, ARROW_WIDTH, top + skip, console::SCREEN_WIDTH, top + console::CELL_HEIGHT, none, 0, 0,
                     RGB_BACKGROUND, RGB_BACKGROUND, "row " + std::to_string(row) + " (no entry)", &report);
         }
         bool on = row == expected.cursor_row;
-        compare(frame, 0, top + skip, ARROW_WIDTH, top + CELL_HEIGHT, on ? arrow : none, 0, top,
+        compare(frame, 0, top + skip, ARROW_WIDTH, top + console::CELL_HEIGHT, on ? arrow : none, 0, top,
                 RGB_DIRECTORY, RGB_BACKGROUND,
                 "arrow column of row " + std::to_string(row) + (on ? " (arrow)" : " (empty)"), &report);
     }
@@ -150,15 +151,15 @@ static void compare(const Frame &frame, int x0, int y0, int x1, int y1, const Gl
 
 static int count_in_row(const Frame &frame, int x0, int x1, int row, Rgb colour)
 {
-    int top = row * CELL_HEIGHT + row_top_skip();
-    return count_colour(frame.surface, x0, top, x1 - x0, row * CELL_HEIGHT + CELL_HEIGHT - top, colour);
+    int top = row * console::CELL_HEIGHT + row_top_skip();
+    return count_colour(frame.surface, x0, top, x1 - x0, row * console::CELL_HEIGHT + console::CELL_HEIGHT - top, colour);
 }
 
 std::vector<int> rows_with(const Frame &frame, Rgb colour)
 {
     std::vector<int> rows;
     for (int row = FIRST_ENTRY_ROW; frame.surface != nullptr && row <= LAST_ROW; row++)
-        if (count_in_row(frame, ARROW_WIDTH, SCREEN_WIDTH, row, colour) > 0)
+        if (count_in_row(frame, ARROW_WIDTH, console::SCREEN_WIDTH, row, colour) > 0)
             rows.push_back(row);
     return rows;
 }
@@ -176,7 +177,7 @@ int title_text_pixels(const Frame &frame)
 {
     if (frame.surface == nullptr)
         return 0;
-    return count_colour(frame.surface, 0, 0, SCREEN_WIDTH, TITLE_BAR_HEIGHT, RGB_TITLE_TEXT);
+    return count_colour(frame.surface, 0, 0, console::SCREEN_WIDTH, console::TITLE_BAR_HEIGHT, RGB_TITLE_TEXT);
 }
 
 static std::string join(const std::vector<int> &rows)
@@ -191,8 +192,8 @@ std::string describe(const Frame &frame)
 {
     if (frame.surface == nullptr)
         return "no frame";
-    int bar = count_colour(frame.surface, 0, 0, SCREEN_WIDTH, TITLE_BAR_HEIGHT, RGB_TITLE_BAR);
-    int background = count_colour(frame.surface, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, RGB_BACKGROUND);
+    int bar = count_colour(frame.surface, 0, 0, console::SCREEN_WIDTH, console::TITLE_BAR_HEIGHT, RGB_TITLE_BAR);
+    int background = count_colour(frame.surface, 0, 0, console::SCREEN_WIDTH, console::SCREEN_HEIGHT, RGB_BACKGROUND);
     return "title bar pixels " + std::to_string(bar) + ", title text pixels " +
            std::to_string(title_text_pixels(frame)) + ", background pixels " + std::to_string(background) +
            "; directory rows " + join(rows_with(frame, RGB_DIRECTORY)) + "; file rows " +
