@@ -37,8 +37,10 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-ttf2.0-dev ttf-bitstream-vera)
-# The FAT card test: mkfs.vfat, fusefat, and fusermount to unmount.
-FAT_CARD_PACKAGES=(dosfstools fuse3 fusefat)
+# The tests' file-system images (tests/support/fs_images): mkfs.vfat,
+# mtools to write names as cameras do, fusefat, mke2fs and fuse2fs for an
+# ext2 without types, and fusermount to unmount.
+FAT_CARD_PACKAGES=(dosfstools mtools fuse3 fusefat e2fsprogs fuse2fs)
 
 # Starts Xvfb on a free display at 24-bit depth and exports DISPLAY.
 # The server is stopped when the calling script exits.

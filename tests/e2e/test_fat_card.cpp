@@ -65,9 +65,9 @@ std::vector<std::string> names_of(const std::vector<ReadEntry> &entries)
 TEST(FatCard, InstalledFolderListsInCardOrderWalksUpWithLAndStartsAStarProgram)
 {
     TempDir work;
-    FatCard card;  // unmounted before work is removed
-    CardTrouble trouble;
-    if (!mount_fat_card(work.path, &card, &trouble)) {
+    FuseMount card;  // unmounted before work is removed
+    MountTrouble trouble;
+    if (!make_fat_image(card_image(work.path), &trouble) || !mount_fat_card(work.path, &card, &trouble)) {
         if (skip_or_fail(trouble))
             GTEST_SKIP() << trouble.why;
         return;
