@@ -1,7 +1,15 @@
 // A run from a FAT card, as on the console: the install output copied to
 // a folder on a FAT32 image (bytes only), the installed tavro.gpe started
 // there, listing in the card's own order, walking up with L and starting
-// a "*" program that sits on the card.
+// a "*" program that sits on the card. Before it is mounted, mtools writes
+// names into the card folder as cameras and PC tools do: a bare 8.3 name
+// (no long-name entry), a long name with accents and a long mixed-case
+// name. tavro draws each exactly as fusefat presents it, accents included.
+//
+// Where fusefat differs from the console: it shows a bare 8.3 name as it
+// is stored, in upper case (DEMO.GPE), while the console's vfat driver
+// (shortname=lower) shows it in lower case (demo.gpe). Both give long
+// names as UTF-8.
 #include "session_checks.h"
 #include "fat_card.h"
 #include "fixture_trees.h"
@@ -67,11 +75,25 @@ TEST(FatCard, InstalledFolderListsInCardOrderWalksUpWithLAndStartsAStarProgram)
     TempDir work;
     FuseMount card;  // unmounted before work is removed
     MountTrouble trouble;
-    if (!make_fat_image(card_image(work.path), &trouble) || !mount_fat_card(work.path, &card, &trouble)) {
+    std::string image = card_image(work.path);
+    // Made with mtools, so no PC's vfat driver decides how they are stored.
+    const std::string bare = "DEMO.GPE", accented = "Caf\xc3\xa9 Ol\xc3\xa9.txt", mixed = "Mixed Case Name.Text";
+    if (!make_fat_image(image, &trouble) || !fat_image_mkdir(image, "/tavro", &trouble) ||
+        !fat_image_put(image, "/tavro/" + bare, "bare 8.3\n", &trouble) ||
+        !fat_image_put(image, "/tavro/" + accented, "accents\n", &trouble) ||
+        !fat_image_put(image, "/tavro/" + mixed, "mixed case\n", &trouble) ||
+        !mount_fat_card(work.path, &card, &trouble)) {
         if (skip_or_fail(trouble))
             GTEST_SKIP() << trouble.why;
         return;
     }
+    std::vector<FatSlot> slots = fat_image_slots(image, "/TAVRO");
+    ASSERT_EQ(slots.size(), 5u) << "., .., and the three names";
+    EXPECT_EQ(slots[2].short_name, bare);
+    EXPECT_FALSE(slots[2].has_long_name) << "mtools gave " << bare << " a long name";
+    EXPECT_TRUE(slots[3].has_long_name);
+    EXPECT_TRUE(slots[4].has_long_name);
+
     std::string install = work / "install", why;
     ASSERT_TRUE(install_card_folder(install, &why)) << why;
     for (const char *shipped : {"tavro.gpe", "tavro.conf", "Vera.ttf", "Vera-COPYRIGHT.txt"}) {
@@ -82,7 +104,8 @@ TEST(FatCard, InstalledFolderListsInCardOrderWalksUpWithLAndStartsAStarProgram)
     // The card folder, then names that neither name order nor a hash
     // order would put where FAT does, files and directories mixed.
     CardFolder folder(card.dir + "/tavro");
-    make_dir(folder.path);
+    for (const std::string &name : {bare, accented, mixed})
+        folder.made.push_back({name, false});
     for (const std::string &name : copy_folder_bytes(install, folder.path))
         folder.made.push_back({name, false});
     folder.dir("zeta");

@@ -41,6 +41,8 @@ static int row_top_skip()
 }
 
 // Which pixels of a text the renderer sets, as the browser renders it.
+// Expected texts are UTF-8, as the tests write them and as the card and
+// the PC give names (ASCII draws the same either way).
 struct Glyphs {
     int w = 0, h = 0;
     std::vector<bool> set;
@@ -55,7 +57,7 @@ static Glyphs render(const std::string &text)
     Glyphs g;
     TTF_Font *font = probe_font();
     SDL_Color white = {255, 255, 255, 0};
-    SDL_Surface *s = font == nullptr ? nullptr : TTF_RenderText_Solid(font, text.c_str(), white);
+    SDL_Surface *s = font == nullptr ? nullptr : TTF_RenderUTF8_Solid(font, text.c_str(), white);
     if (s == nullptr)
         return g;  // an empty text renders nothing
     g.w = s->w;

@@ -28,9 +28,9 @@ struct ExpectedScreen {
 };
 
 // Checks the title bar, the gap below it and rows 2 to 15 pixel by pixel:
-// each text must be there exactly as this test's own SDL_ttf renders it
-// (same font file and size, so FreeType versions do not matter), in its
-// colour, over the title bar or background colour and nothing else. Only
+// each text, taken as UTF-8, must be there exactly as this test's own
+// SDL_ttf renders it (same font file and size, so FreeType versions do
+// not matter), in its colour, over the title bar or background colour and nothing else. Only
 // the top lines of each row, where the row above may hang its glyphs,
 // are left out.
 ::testing::AssertionResult shows_screen(const Frame &frame, const ExpectedScreen &expected);
