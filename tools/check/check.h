@@ -2,8 +2,10 @@
 // the browser's own rules code. Nothing on the card is run or written.
 #pragma once
 
+#include "app/browser_texts.h"
 #include "launch/launch_rules.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,17 +37,19 @@ struct Report {
 std::string shown(const std::string &bytes);
 // A token for a message: shown; one longer than 511 bytes by its start.
 std::string shortened(const std::string &token);
+// The line tavro prints before it starts the file, without its newline,
+// both parts shown.
+std::string exec_line(const std::string &command, const std::string &name);
 // `rule N "suffix launcher"`, N counted from 1.
 std::string rule_name(const LaunchRules *rules, int i);
 
 // The browser's own code prints its complaints to stdout: between
-// begin_capture and end_capture they go to a pipe instead, so that they
-// cannot land in the middle of the listing. What is printed in between
-// must fit in the pipe (the browser prints a line at a time). False, with
-// errno, when stdout cannot be caught.
+// begin_capture and end_capture they go to a temporary file instead, so
+// that they cannot land in the middle of the listing. False, with errno,
+// when stdout cannot be caught.
 struct StdoutCapture {
-    int saved;     // the real stdout
-    int read_end;  // of the pipe
+    int saved;   // the real stdout
+    FILE *file;  // what is printed meanwhile
 };
 bool begin_capture(StdoutCapture *capture);
 // Puts stdout back and returns what was printed.

@@ -4,17 +4,15 @@
 #include <cstring>
 #include <sys/stat.h>
 
-// The earlier rule whose suffix ends rule i's suffix, so that it matches
-// every name rule i would match; -1 when none does.
+// The earlier rule that matches every name rule i would match: the one
+// that tavro's match_rule, given the rules before i, takes for rule i's
+// suffix as a name. -1 when none does.
 static int shadowing_rule(const LaunchRules *rules, int i)
 {
-    std::string suffix = rules->suffixes[i];
-    for (int j = 0; j < i; j++) {
-        std::string earlier = rules->suffixes[j];
-        if (earlier.size() <= suffix.size() && suffix.compare(suffix.size() - earlier.size(), earlier.size(), earlier) == 0)
-            return j;
-    }
-    return -1;
+    LaunchRules earlier = *rules;
+    earlier.count = i;
+    char command[COMMAND_BUFFER_SIZE];
+    return match_rule(rules->suffixes[i], &earlier, command);
 }
 
 static bool on_card(const std::string &launcher)

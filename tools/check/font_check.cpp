@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-static const char *const FONT_FILE = "Vera.ttf";
 static const char *const NO_START = "; tavro goes straight back to the menu";
 
 void check_font(Report *report)

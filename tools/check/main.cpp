@@ -154,10 +154,6 @@ int main(int argc, char **argv)
     print_lines(report.walk_warnings, "warning: ");
     fflush(stdout);
 
-    // load_rules takes each slot it comes to; the table started zeroed.
-    for (int i = 0; i < MAX_RULES; i++) {
-        free(rules.suffixes[i]);
-        free(rules.launchers[i]);
-    }
+    free_rules(&rules);
     return report.warning_count() > 0 ? EXIT_WARNINGS : EXIT_CLEAN;
 }

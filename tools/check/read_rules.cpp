@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char *const RULES_FILE = "tavro.conf";
 static const char *const NONE_START = "; no file can start";
 
 // load_rules's complaints are caught and shown as warnings, word for

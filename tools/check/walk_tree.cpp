@@ -38,7 +38,7 @@ static void warn(Walk *walk, const std::string &text)
 static void warn_unreadable(Walk *walk, const std::string &rel, int error)
 {
     warn(walk, folder_name(rel) + ": cannot be read (" + strerror(error) +
-                   "); tavro keeps the previous listing (\"Error reading working directory.\")");
+                   "); tavro keeps the previous listing (\"" + READ_ERROR_MESSAGE + "\")");
 }
 
 // Every entry readdir returns, in its order; -1 with errno when the folder
@@ -59,27 +59,20 @@ static int read_all(int fd, std::vector<ReadEntry> *entries)
     return 0;
 }
 
-// tavro's listing of the folder: the first 255 entries that readdir
-// returns, a directory when d_type says DT_DIR, put in order by the
-// browser's own order_listing. That moves name pointers only, so each
-// entry gets a slot of its own as its name, and the slot tells which
-// entry stands where. Returns indexes into entries.
-static std::vector<size_t> listing_order(const std::vector<ReadEntry> &entries)
+// tavro's listing of the folder, by the browser's own decisions: the
+// entries it keeps, the kind of each and their order. Returns indexes
+// into entries.
+static std::vector<size_t> listing_indexes(const std::vector<ReadEntry> &entries)
 {
-    static char slots[MAX_ENTRIES];
-    DirListing listing;
-    listing.path = nullptr;
-    listing.count = 0;
-    for (size_t i = 0; i < entries.size() && i < static_cast<size_t>(MAX_ENTRIES); i++) {
-        listing.names[i] = &slots[i];
-        listing.kinds[i] = entries[i].type == DT_DIR ? KIND_DIRECTORY : KIND_FILE;
-        listing.count++;
+    int kinds[MAX_ENTRIES];
+    int count = 0;
+    while (static_cast<size_t>(count) < entries.size() && keeps_entry(count)) {
+        kinds[count] = entry_kind(entries[static_cast<size_t>(count)].type);
+        count++;
     }
-    order_listing(&listing);
-    std::vector<size_t> order;
-    for (int j = 0; j < listing.count; j++)
-        order.push_back(static_cast<size_t>(listing.names[j] - slots));
-    return order;
+    int order[MAX_ENTRIES];
+    int placed = listing_order(kinds, count, order);
+    return std::vector<size_t>(order, order + placed);
 }
 
 static void warn_dropped(Walk *walk, const std::string &rel, const std::vector<ReadEntry> &entries)
@@ -153,7 +146,7 @@ static void visit_file(Walk *walk, int dirfd, const std::string &rel, const char
     if (rule < 0)
         walk->report->file_lines.push_back(path + ": no rule");
     else
-        walk->report->file_lines.push_back(path + ": Exec: " + shown(command) + " " + shown(name));
+        walk->report->file_lines.push_back(path + ": " + exec_line(command, name));
 
     struct stat target;
     std::string odd = odd_kind(dirfd, name, &target);
@@ -177,8 +170,8 @@ static void visit_folder(Walk *walk, int fd, const std::string &rel, const std::
     if (console_path.size() >= static_cast<size_t>(PATH_BUFFER_SIZE)) {
         close(fd);
         warn(walk, folder_name(rel) + ": its path on the console has " + std::to_string(console_path.size()) +
-                       " characters; tavro cannot read it and keeps the previous listing"
-                       " (\"Error reading working directory.\")");
+                       " characters; tavro cannot read it and keeps the previous listing (\"" +
+                       READ_ERROR_MESSAGE + "\")");
         return;
     }
     // tavro enters a folder with chdir, which needs search permission.
@@ -202,13 +195,13 @@ static void visit_folder(Walk *walk, int fd, const std::string &rel, const std::
         close(dirfd);
         return;
     }
-    if (entries.size() > static_cast<size_t>(MAX_ENTRIES))
+    if (!entries.empty() && !keeps_entry(static_cast<int>(entries.size()) - 1))
         warn_dropped(walk, rel, entries);
 
     bool noted[MAX_RULES] = {};
-    for (size_t i : listing_order(entries)) {
+    for (size_t i : listing_indexes(entries)) {
         const std::string &name = entries[i].name;
-        if (entries[i].type != DT_DIR) {
+        if (entry_kind(entries[i].type) != KIND_DIRECTORY) {
             visit_file(walk, dirfd, rel, name.c_str(), noted);
             continue;
         }
