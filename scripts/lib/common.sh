@@ -39,6 +39,8 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-ttf2.0-dev ttf-bitstream-vera)
 # The FAT card test: mkfs.vfat, fusefat, and fusermount to unmount.
 FAT_CARD_PACKAGES=(dosfstools fuse3 fusefat)
+# tavro-check's card images: a FAT one written by mtools, an ext2 without d_type.
+CHECK_IMAGE_PACKAGES=(mtools e2fsprogs fuse2fs)
 
 # Starts Xvfb on a free display at 24-bit depth and exports DISPLAY.
 # The server is stopped when the calling script exits.

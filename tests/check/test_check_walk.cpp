@@ -150,8 +150,8 @@ TEST(CheckWalk, MeasuresThePathOnTheConsoleNotOnThisMachine)
     EXPECT_EQ(here.warnings,
               std::vector<std::string>{"warning: ./: its path on the console has " +
                                        std::to_string(real_path(card).size()) +
-                                       " characters; tavro cannot read it and keeps the previous listing (\"Error "
-                                       "reading working directory.\")"});
+                                       " characters; tavro cannot read it: it prints \"Error reading working "
+                                       "directory.\" and keeps the previous folder's listing on the screen"});
     EXPECT_EQ(here.files, std::vector<std::string>{});
     EXPECT_EQ(here.exit_code, 1);
 }
@@ -183,8 +183,8 @@ TEST(CheckWalk, ReadsTheRulesInStartAndWalksTree)
     EXPECT_EQ(run.warnings,
               (std::vector<std::string>{
                   "warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, not on PATH",
-                  "warning: rule 1 \"txt show\": sub/show is there",
                   "warning: rule 1 \"txt show\": show is missing"}));
+    EXPECT_EQ(run.notes, std::vector<std::string>{"note: rule 1 \"txt show\": sub/show is there"});
     EXPECT_EQ(run.exit_code, 1);
 }
 
@@ -224,10 +224,12 @@ TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
     std::vector<std::string> expected;
     for (const ReadEntry &e : expected_listing(card.path))
         if (e.name == "secret")
-            expected.push_back("warning: secret/: cannot be read (Permission denied); tavro keeps the previous "
-                               "listing (\"Error reading working directory.\")");
+            expected.push_back("warning: secret/: cannot be read (Permission denied); tavro prints \"Error reading "
+                               "working directory.\" and keeps the previous folder's listing on the screen while it "
+                               "stands in this one");
         else if (e.name == "locked")
-            expected.push_back("warning: locked/: cannot be entered (Permission denied); tavro stays where it is");
+            expected.push_back("warning: locked/: cannot be entered (Permission denied); tavro stays where it is, "
+                               "reads that folder again, puts the arrow on the first entry and prints nothing");
     EXPECT_EQ(run.warnings, expected) << run.out;
     EXPECT_EQ(said_of(run, "open.txt"), "Exec: /bin/cat open.txt");
     EXPECT_EQ(run.exit_code, 1);

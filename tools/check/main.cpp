@@ -105,6 +105,13 @@ static void print_lines(const std::vector<std::string> &lines, const char *prefi
         printf("%s%s\n", prefix, line.c_str());
 }
 
+static void print_findings(const Findings &findings, Level level)
+{
+    for (const Finding &f : findings)
+        if (f.level == level)
+            printf("%s%s\n", level == WARNING ? "warning: " : "note: ", f.text.c_str());
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 2 && strcmp(argv[1], "--help") == 0)
@@ -144,14 +151,14 @@ int main(int argc, char **argv)
     LaunchRules rules = {};
     check_font(&report);
     read_rules(&rules, &report);
-    walk_tree(tree, console, &rules, &report);
+    walk_tree(tree, console, !mount.empty(), &rules, &report);
     check_rules(&rules, mount, &report);
 
     print_lines(report.rule_lines, "");
     print_lines(report.file_lines, "");
-    print_lines(report.start_warnings, "warning: ");
-    print_lines(report.rule_warnings, "warning: ");
-    print_lines(report.walk_warnings, "warning: ");
+    for (Level level : {WARNING, NOTE})
+        for (const Findings *part : {&report.start_findings, &report.rule_findings, &report.walk_findings})
+            print_findings(*part, level);
     fflush(stdout);
 
     free_rules(&rules);

@@ -52,7 +52,7 @@ static long stopping_token(const std::vector<Token> &tokens)
     return -1;
 }
 
-void scan_rules_text(const std::string &text, std::vector<std::string> *warnings)
+void scan_rules_text(const std::string &text, Findings *warnings)
 {
     std::vector<Token> tokens = split_tokens(text);
     size_t n = tokens.size();
@@ -63,22 +63,22 @@ void scan_rules_text(const std::string &text, std::vector<std::string> *warnings
     long stop = stopping_token(tokens);
     if (stop >= 0) {
         const Token &t = tokens[static_cast<size_t>(stop)];
-        warnings->push_back(at_line(t) + "token " + std::to_string(stop + 1) + " has " +
+        warn(warnings, at_line(t) + "token " + std::to_string(stop + 1) + " has " +
                             std::to_string(t.bytes.size()) + " bytes, more than 511; tavro stops reading there");
         size_t first_lost = static_cast<size_t>(stop) / 2;
         for (size_t k = first_lost; k < pairs && k < static_cast<size_t>(MAX_RULES); k++)
-            warnings->push_back(at_line(tokens[2 * k]) + pair_text(tokens, k) + " is lost");
+            warn(warnings, at_line(tokens[2 * k]) + pair_text(tokens, k) + " is lost");
         if (lone && last < static_cast<size_t>(TOKENS_READ))
-            warnings->push_back(at_line(tokens[last]) + "last token \"" + shortened(tokens[last].bytes) +
+            warn(warnings, at_line(tokens[last]) + "last token \"" + shortened(tokens[last].bytes) +
                                 "\" is lost");
     } else if (lone && last < static_cast<size_t>(TOKENS_READ)) {
-        warnings->push_back(at_line(tokens[last]) + "last token \"" + shortened(tokens[last].bytes) +
+        warn(warnings, at_line(tokens[last]) + "last token \"" + shortened(tokens[last].bytes) +
                             "\" has no partner; tavro ignores it");
     }
     // load_rules never reads past the tenth pair.
     for (size_t k = MAX_RULES; k < pairs; k++)
-        warnings->push_back(at_line(tokens[2 * k]) + pair_text(tokens, k) + " is past the tenth; tavro ignores it");
+        warn(warnings, at_line(tokens[2 * k]) + pair_text(tokens, k) + " is past the tenth; tavro ignores it");
     if (lone && last >= static_cast<size_t>(TOKENS_READ))
-        warnings->push_back(at_line(tokens[last]) + "last token \"" + shortened(tokens[last].bytes) +
+        warn(warnings, at_line(tokens[last]) + "last token \"" + shortened(tokens[last].bytes) +
                             "\" is past the tenth pair; tavro ignores it");
 }

@@ -48,6 +48,18 @@ std::string exec_line(const std::string &command, const std::string &name)
     return line;
 }
 
+static const size_t ITEMS_PER_LINE = 10;
+
+std::string listed(const std::vector<std::string> &items)
+{
+    std::string line;
+    for (size_t i = 0; i < items.size() && i < ITEMS_PER_LINE; i++)
+        line += (i == 0 ? "" : " ") + items[i];
+    if (items.size() > ITEMS_PER_LINE)
+        line += " and " + std::to_string(items.size() - ITEMS_PER_LINE) + " more";
+    return line;
+}
+
 bool runs_itself(const char *launcher)
 {
     return std::string(launcher) == "*";
@@ -58,8 +70,24 @@ bool is_relative(const char *launcher)
     return !runs_itself(launcher) && launcher[0] != '/';
 }
 
+void warn(Findings *findings, const std::string &text)
+{
+    findings->push_back({WARNING, text});
+}
+
+void note(Findings *findings, const std::string &text)
+{
+    findings->push_back({NOTE, text});
+}
+
 int Report::warning_count() const
 {
-    size_t n = start_warnings.size() + rule_warnings.size() + walk_warnings.size();
-    return static_cast<int>(n);
+    int n = 0;
+    for (const Findings *part : {&start_findings, &rule_findings, &walk_findings})
+        for (const Finding &f : *part)
+            n += f.level == WARNING;
+    for (const Findings &uses : relative_uses)
+        for (const Finding &f : uses)
+            n += f.level == WARNING;
+    return n;
 }
