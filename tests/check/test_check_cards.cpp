@@ -147,10 +147,64 @@ static const Card CARDS[] = {
          // Never read, so too long a token there stops nothing.
          text += std::string(600, 'y') + " /bin/sh\ns11 /bin/sh\n";
          add_rules(s->card, text + "odd\n");
-         s->warnings = {"warning: tavro.conf: line 11: pair 11 \"" + std::string(40, 'y') +
-                            "... /bin/sh\" is past the tenth; tavro ignores it",
-                        "warning: tavro.conf: line 12: pair 12 \"s11 /bin/sh\" is past the tenth; tavro ignores it",
+         s->warnings = {"warning: tavro.conf: 2 pairs are past the tenth; tavro ignores them: line 11 \"" +
+                            std::string(40, 'y') + "... /bin/sh\" line 12 \"s11 /bin/sh\"",
                         "warning: tavro.conf: line 13: last token \"odd\" is past the tenth pair; tavro ignores it"};
+     }},
+    {"a byte-order mark", [](CardSetup *s) {
+         add_rules(s->card, "\xEF\xBB\xBFrun *\n");
+         add_program(s->card + "/a.run");
+         s->warnings = {"warning: tavro.conf: starts with a byte-order mark (EF BB BF, as Notepad writes it); tavro "
+                        "takes it as the start of rule 1's suffix, which then matches no name: save the file as UTF-8 "
+                        "without a BOM, or as plain ASCII"};
+     }},
+    {"UTF-16", [](CardSetup *s) {
+         add_rules(s->card, std::string("\xFF\xFEr\0u\0n\0 \0*\0\n\0", 14));
+         s->warnings = {"warning: tavro.conf: does not look like a rules file (it holds NUL bytes); tavro reads it "
+                        "all the same, and no rule it makes is likely to match: the first problems follow",
+                        "warning: tavro.conf: is UTF-16; tavro reads 8-bit text and its rules come out as nonsense: "
+                        "save it as plain text (ASCII or UTF-8)",
+                        "warning: tavro.conf: line 2: last token \"\\x00\" has no partner; tavro ignores it"};
+     }},
+    {"a comment line", [](CardSetup *s) {
+         add_rules(s->card, "# my rules\nrun *\n");
+         add_program(s->card + "/a.run");
+         s->warnings = {"warning: tavro.conf: line 1: \"#\" begins like a comment, but tavro has no comments: its "
+                        "words are read as suffixes and launchers, and every pair after them shifts: delete the line",
+                        "warning: tavro.conf: line 2: last token \"*\" has no partner; tavro ignores it"};
+         s->notes = {"note: rule 1 \"# my\" matches no file under TREE",
+                     "note: rule 1 \"# my\": my is relative; tavro looks for it in the browsed folder, not on PATH",
+                     "note: rule 2 \"rules run\" matches no file under TREE",
+                     "note: rule 2 \"rules run\": run is relative; tavro looks for it in the browsed folder, not on PATH"};
+         s->check_notes = true;
+     }},
+    {"a glob-style suffix", [](CardSetup *s) {
+         add_rules(s->card, "*.txt /bin/cat\n");
+         write_file(s->card + "/readme.txt", "");
+         s->warnings = {"warning: rule 1 \"*.txt /bin/cat\": a suffix is matched literally, so \"*.txt\" matches "
+                        "only names that end in it, star included; write \"txt /bin/cat\""};
+     }},
+    {"a suffix in the wrong case", [](CardSetup *s) {
+         add_rules(s->card, "gpe *\n");
+         add_program(s->card + "/GAME.GPE");
+         s->warnings = {"warning: rule 1 \"gpe *\" matches no file; GAME.GPE would match but for case: tavro "
+                        "compares suffixes case and all; write the suffix as the name ends"};
+     }},
+    {"a rule that matches no file, which is only a note", [](CardSetup *s) {
+         add_rules(s->card, "run *\nogg /bin/cat\n");
+         add_program(s->card + "/a.run");
+         s->notes = {"note: rule 2 \"ogg /bin/cat\" matches no file under TREE"};
+         s->check_notes = true;
+         s->exit_code = 0;
+     }},
+    {"an empty tavro.conf", [](CardSetup *s) {
+         add_rules(s->card, "");
+         s->warnings = {"warning: tavro.conf: is empty, not one suffix and launcher pair; no file can start"};
+     }},
+    {"a tavro.conf without one pair", [](CardSetup *s) {
+         add_rules(s->card, "run\n");
+         s->warnings = {"warning: tavro.conf: holds a single token, not one suffix and launcher pair; no file can start",
+                        "warning: tavro.conf: line 1: last token \"run\" has no partner; tavro ignores it"};
      }},
     {"a last token without a partner", [](CardSetup *s) {
          add_rules(s->card, "run *\r\nsh\r\n");
