@@ -36,7 +36,7 @@ ensure_packages() {
     rm -f "$log"
 }
 
-BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-ttf2.0-dev ttf-bitstream-vera)
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-ttf2.0-dev ttf-bitstream-vera unicode-data)
 # The FAT card test: mkfs.vfat, fusefat, and fusermount to unmount.
 FAT_CARD_PACKAGES=(dosfstools fuse3 fusefat)
 # tavro-check's card images: a FAT one written by mtools, an ext2 without d_type.

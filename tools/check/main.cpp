@@ -1,7 +1,7 @@
 // tavro-check [--sd MOUNT] START [TREE]: what tavro, started in START,
 // would do with every file under TREE, and what tavro.conf gets silently
-// wrong. Exit 0 without warnings, 1 with warnings, 2 when START (or an
-// argument) cannot be used.
+// wrong. Exit 0 without warnings (notes do not count), 1 with warnings,
+// 2 when START (or an argument) cannot be used.
 #include "check.h"
 
 #include <climits>
@@ -37,8 +37,11 @@ static int help()
           "  --help      this text\n"
           "  --version   the version\n"
           "\n"
-          "Exit status: 0 no warnings, 1 warnings, 2 START or an argument cannot\n"
-          "be used (the reason on standard error).\n",
+          "A warning is something tavro will do that you did not mean; a note is a\n"
+          "fact, or a limit of the check.\n"
+          "\n"
+          "Exit status: 0 no warnings (notes do not count), 1 warnings, 2 START or\n"
+          "an argument cannot be used (the reason on standard error).\n",
           stdout);
     return EXIT_CLEAN;
 }
