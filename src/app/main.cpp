@@ -1,13 +1,11 @@
 #include "browser_state.h"
+#include "browser_texts.h"
 #include "../input/joystick_input.h"
 #include "../launch/launch_rules.h"
 #include "../listing/dir_listing.h"
 #include "../screen/screen_drawing.h"
 
 #include <cstdio>
-
-static const char FONT_FILE[] = "Vera.ttf";
-static const char RULES_FILE[] = "tavro.conf";
 
 int main()
 {

@@ -1,4 +1,5 @@
 #include "launch_rules.h"
+#include "../app/browser_texts.h"
 #include "../screen/screen_drawing.h"
 
 #include <cstdio>
@@ -20,7 +21,7 @@ static void launch_file(const char *name, const LaunchRules *rules)
     char command[COMMAND_BUFFER_SIZE];
     if (match_rule(name, rules, command) < 0)
         return;
-    printf("Exec: %s %s\n", command, name);
+    printf(EXEC_LINE_FORMAT, command, name);
     // The line must not die with the process image when stdout is a pipe.
     fflush(stdout);
     execl(command, command, name, static_cast<char *>(NULL));

@@ -16,7 +16,12 @@ struct LaunchRules {
 };
 
 // Reads up to ten suffix/launcher pairs. 1 when the file opened, else -1.
+// Slots it does not reach are left null.
 int load_rules(const char *path, LaunchRules *rules);
+// Gives back every buffer load_rules took and empties the table. For
+// programs that read rules and go on; tavro keeps its buffers until it
+// execs.
+void free_rules(LaunchRules *rules);
 // Index of the first rule whose suffix ends name, with the command path
 // written; -1 and command untouched when none does.
 int match_rule(const char *name, const LaunchRules *rules, char *command);

@@ -41,9 +41,20 @@ static int alloc_slot(LaunchRules *rules, int i)
     return rules->suffixes[i] != NULL && rules->launchers[i] != NULL;
 }
 
+// Slots it never comes to stay null, so that free_rules can tell which
+// buffers were taken.
+static void clear_slots(LaunchRules *rules)
+{
+    for (int i = 0; i < MAX_RULES; i++) {
+        rules->suffixes[i] = NULL;
+        rules->launchers[i] = NULL;
+    }
+}
+
 int load_rules(const char *path, LaunchRules *rules)
 {
     rules->count = 0;
+    clear_slots(rules);
     FILE *file = fopen(path, "r");
     if (file == NULL)
         return -1;

@@ -1,6 +1,8 @@
 // The working directory's path and entries, directories first.
 #pragma once
 
+#include <dirent.h>
+
 const int KIND_DIRECTORY = 0;
 const int KIND_FILE = 1;
 
@@ -18,6 +20,28 @@ struct DirListing {
     int kinds[MAX_ENTRIES];
     int count;
 };
+
+// The browser's decisions for each entry readdir returns, also used by
+// tavro-check to predict the listing from entries it reads itself.
+
+// Only DT_DIR makes a directory: a symlink to one, and an entry the file
+// system gives no type, are files.
+inline int entry_kind(unsigned char d_type)
+{
+    return d_type == DT_DIR ? KIND_DIRECTORY : KIND_FILE;
+}
+
+// 1 when the entry readdir returns after `taken` others is kept: the
+// first MAX_ENTRIES are, later ones are dropped before the ordering.
+inline int keeps_entry(int taken)
+{
+    return taken < MAX_ENTRIES ? 1 : 0;
+}
+
+// The listing's order for entries of these kinds, in readdir's order:
+// order[k] is the index of the entry that stands k-th, directories
+// first, each kind in the order given. Returns the entries placed, count.
+int listing_order(const int *kinds, int count, int *order);
 
 // Takes the 256 buffers once and leaves the listing empty.
 // Returns MAX_ENTRIES, or -1 when a buffer cannot be had.

@@ -3,23 +3,30 @@
 static const int KIND_ORDER[] = {KIND_DIRECTORY, KIND_FILE};
 static const int KIND_COUNT = sizeof KIND_ORDER / sizeof KIND_ORDER[0];
 
+int listing_order(const int *kinds, int count, int *order)
+{
+    int k = 0;
+    for (int pass = 0; pass < KIND_COUNT; pass++) {
+        for (int j = 0; j < count; j++) {
+            if (kinds[j] == KIND_ORDER[pass])
+                order[k++] = j;
+        }
+    }
+    return k;
+}
+
 // Moves buffer pointers, not bytes: the listing keeps owning exactly the
 // buffers that alloc_listing took.
 int order_listing(DirListing *listing)
 {
+    int order[MAX_ENTRIES];
     char *names[MAX_ENTRIES];
     int kinds[MAX_ENTRIES];
-    int k = 0;
+    int k = listing_order(listing->kinds, listing->count, order);
 
-    for (int pass = 0; pass < KIND_COUNT; pass++) {
-        int kind = KIND_ORDER[pass];
-        for (int j = 0; j < listing->count; j++) {
-            if (listing->kinds[j] != kind)
-                continue;
-            names[k] = listing->names[j];
-            kinds[k] = kind;
-            k++;
-        }
+    for (int j = 0; j < k; j++) {
+        names[j] = listing->names[order[j]];
+        kinds[j] = listing->kinds[order[j]];
     }
     for (int j = 0; j < k; j++) {
         listing->names[j] = names[j];

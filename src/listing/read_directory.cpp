@@ -1,4 +1,5 @@
 #include "dir_listing.h"
+#include "../app/browser_texts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,7 +8,7 @@
 
 static int fail_read(DIR *dir)
 {
-    puts("Error reading working directory.");
+    puts(READ_ERROR_MESSAGE);
     if (dir != NULL)
         closedir(dir);
     return -1;
@@ -29,7 +30,7 @@ static void store_entry(DirListing *listing, int i, const dirent *entry)
     size_t len = strnlen(entry->d_name, NAME_BUFFER_SIZE - 1);
     memcpy(listing->names[i], entry->d_name, len);
     listing->names[i][len] = '\0';
-    listing->kinds[i] = entry->d_type == DT_DIR ? KIND_DIRECTORY : KIND_FILE;
+    listing->kinds[i] = entry_kind(entry->d_type);
 }
 
 int read_directory(DirListing *listing)
@@ -42,7 +43,7 @@ int read_directory(DirListing *listing)
 
     int i = 0;
     const dirent *entry;
-    while (i < MAX_ENTRIES && (entry = readdir(dir)) != NULL) {
+    while (keeps_entry(i) && (entry = readdir(dir)) != NULL) {
         store_entry(listing, i, entry);
         i++;
     }

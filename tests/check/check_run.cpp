@@ -63,6 +63,8 @@ CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
         std::string line = r.out.substr(start, end - start);
         if (starts_with(line, "warning: "))
             run.warnings.push_back(line);
+        else if (starts_with(line, "note: "))
+            run.notes.push_back(line);
         else if (is_rule_line(line))
             run.rules.push_back(line);
         else

@@ -12,6 +12,7 @@ struct CheckRun {
     std::vector<std::string> rules;     // "rule N: ..." lines
     std::vector<std::string> files;     // "path: ..." lines
     std::vector<std::string> warnings;  // "warning: ..." lines, prefix kept
+    std::vector<std::string> notes;     // "note: ..." lines, prefix kept
 };
 
 // Runs the checker built with the tests, from the test's own working

@@ -48,8 +48,10 @@ static std::string dropped_names(const std::string &dir)
 {
     std::vector<ReadEntry> all = readdir_order(dir);
     std::string names;
-    for (size_t i = MAX_ENTRIES; i < all.size(); i++)
+    for (size_t i = MAX_ENTRIES; i < all.size() && i < MAX_ENTRIES + 10u; i++)
         names += " \"" + all[i].name + "\"";
+    if (all.size() > MAX_ENTRIES + 10u)
+        names += " and " + std::to_string(all.size() - MAX_ENTRIES - 10) + " more";
     return names;
 }
 
@@ -57,6 +59,9 @@ struct CardSetup {
     std::string card;
     std::vector<std::string> args;      // {card} unless the card says otherwise
     std::vector<std::string> warnings;  // exact, in order
+    std::vector<std::string> notes;     // exact, in order, when check_notes
+    bool check_notes = false;
+    int exit_code = 1;                  // 0 when there is no warning
 };
 
 struct Card {
@@ -66,6 +71,7 @@ struct Card {
     void (*build)(CardSetup *s);
 };
 
+static const char *const BLOCKS = "tavro blocks at start, waiting to read it, and never draws a screen";
 static const char *const NO_FONT = "warning: Vera.ttf: missing; tavro goes straight back to the menu";
 static const char *const STOPPED = "warning: tavro prints: Stopped reading 'tavro.conf' at a token longer than 511 bytes.";
 
@@ -83,7 +89,7 @@ static const Card CARDS[] = {
     {"Vera.ttf that is a FIFO", [](CardSetup *s) {
          unlink((s->card + "/Vera.ttf").c_str());
          make_fifo(s->card + "/Vera.ttf");
-         s->warnings = {"warning: Vera.ttf: not a regular file; tavro goes straight back to the menu",
+         s->warnings = {"warning: Vera.ttf: a FIFO, not a regular file; " + std::string(BLOCKS),
                         "warning: Vera.ttf: a FIFO; tavro lists it as a file"};
      }},
     {"no tavro.conf", [](CardSetup *s) {
@@ -93,8 +99,31 @@ static const Card CARDS[] = {
     {"tavro.conf that is a FIFO", [](CardSetup *s) {
          unlink((s->card + "/tavro.conf").c_str());
          make_fifo(s->card + "/tavro.conf");
-         s->warnings = {"warning: tavro.conf: not a regular file; no file can start",
+         s->warnings = {"warning: tavro.conf: a FIFO, not a regular file; " + std::string(BLOCKS),
                         "warning: tavro.conf: a FIFO; tavro lists it as a file"};
+     }},
+    {"Vera.ttf that is a folder", [](CardSetup *s) {
+         unlink((s->card + "/Vera.ttf").c_str());
+         make_dir(s->card + "/Vera.ttf");
+         s->warnings = {"warning: Vera.ttf: a folder, not a regular file; SDL_ttf cannot load it; tavro goes "
+                        "straight back to the menu"};
+     }},
+    {"tavro.conf that is a folder", [](CardSetup *s) {
+         unlink((s->card + "/tavro.conf").c_str());
+         make_dir(s->card + "/tavro.conf");
+         s->warnings = {"warning: tavro.conf: a folder, not a regular file; tavro reads it as an empty file; no "
+                        "file can start"};
+     }},
+    {"tavro.conf that is a socket", [](CardSetup *s) {
+         unlink((s->card + "/tavro.conf").c_str());
+         make_socket(s->card + "/tavro.conf");
+         s->warnings = {"warning: tavro.conf: a socket, not a regular file; it cannot be opened; no file can start",
+                        "warning: tavro.conf: a socket; tavro lists it as a file"};
+     }},
+    {"a token of 511 bytes, which tavro reads whole", [](CardSetup *s) {
+         add_rules(s->card, "run *\n" + std::string(511, 'x') + " /bin/cat\n");
+         add_program(s->card + "/a.run");
+         s->exit_code = 0;
      }},
     {"a token longer than 511 bytes", [](CardSetup *s) {
          std::string big(600, 'x');
@@ -118,10 +147,64 @@ static const Card CARDS[] = {
          // Never read, so too long a token there stops nothing.
          text += std::string(600, 'y') + " /bin/sh\ns11 /bin/sh\n";
          add_rules(s->card, text + "odd\n");
-         s->warnings = {"warning: tavro.conf: line 11: pair 11 \"" + std::string(40, 'y') +
-                            "... /bin/sh\" is past the tenth; tavro ignores it",
-                        "warning: tavro.conf: line 12: pair 12 \"s11 /bin/sh\" is past the tenth; tavro ignores it",
+         s->warnings = {"warning: tavro.conf: 2 pairs are past the tenth; tavro ignores them: line 11 \"" +
+                            std::string(40, 'y') + "... /bin/sh\" line 12 \"s11 /bin/sh\"",
                         "warning: tavro.conf: line 13: last token \"odd\" is past the tenth pair; tavro ignores it"};
+     }},
+    {"a byte-order mark", [](CardSetup *s) {
+         add_rules(s->card, "\xEF\xBB\xBFrun *\n");
+         add_program(s->card + "/a.run");
+         s->warnings = {"warning: tavro.conf: starts with a byte-order mark (EF BB BF, as Notepad writes it); tavro "
+                        "takes it as the start of rule 1's suffix, which then matches no name: save the file as UTF-8 "
+                        "without a BOM, or as plain ASCII"};
+     }},
+    {"UTF-16", [](CardSetup *s) {
+         add_rules(s->card, std::string("\xFF\xFEr\0u\0n\0 \0*\0\n\0", 14));
+         s->warnings = {"warning: tavro.conf: does not look like a rules file (it holds NUL bytes); tavro reads it "
+                        "all the same, and no rule it makes is likely to match: the first problems follow",
+                        "warning: tavro.conf: is UTF-16; tavro reads 8-bit text and its rules come out as nonsense: "
+                        "save it as plain text (ASCII or UTF-8)",
+                        "warning: tavro.conf: line 2: last token \"\\x00\" has no partner; tavro ignores it"};
+     }},
+    {"a comment line", [](CardSetup *s) {
+         add_rules(s->card, "# my rules\nrun *\n");
+         add_program(s->card + "/a.run");
+         s->warnings = {"warning: tavro.conf: line 1: \"#\" begins like a comment, but tavro has no comments: its "
+                        "words are read as suffixes and launchers, and every pair after them shifts: delete the line",
+                        "warning: tavro.conf: line 2: last token \"*\" has no partner; tavro ignores it"};
+         s->notes = {"note: rule 1 \"# my\" matches no file under TREE",
+                     "note: rule 1 \"# my\": my is relative; tavro looks for it in the browsed folder, not on PATH",
+                     "note: rule 2 \"rules run\" matches no file under TREE",
+                     "note: rule 2 \"rules run\": run is relative; tavro looks for it in the browsed folder, not on PATH"};
+         s->check_notes = true;
+     }},
+    {"a glob-style suffix", [](CardSetup *s) {
+         add_rules(s->card, "*.txt /bin/cat\n");
+         write_file(s->card + "/readme.txt", "");
+         s->warnings = {"warning: rule 1 \"*.txt /bin/cat\": a suffix is matched literally, so \"*.txt\" matches "
+                        "only names that end in it, star included; write \"txt /bin/cat\""};
+     }},
+    {"a suffix in the wrong case", [](CardSetup *s) {
+         add_rules(s->card, "gpe *\n");
+         add_program(s->card + "/GAME.GPE");
+         s->warnings = {"warning: rule 1 \"gpe *\" matches no file; GAME.GPE would match but for case: tavro "
+                        "compares suffixes case and all; write the suffix as the name ends"};
+     }},
+    {"a rule that matches no file, which is only a note", [](CardSetup *s) {
+         add_rules(s->card, "run *\nogg /bin/cat\n");
+         add_program(s->card + "/a.run");
+         s->notes = {"note: rule 2 \"ogg /bin/cat\" matches no file under TREE"};
+         s->check_notes = true;
+         s->exit_code = 0;
+     }},
+    {"an empty tavro.conf", [](CardSetup *s) {
+         add_rules(s->card, "");
+         s->warnings = {"warning: tavro.conf: is empty, not one suffix and launcher pair; no file can start"};
+     }},
+    {"a tavro.conf without one pair", [](CardSetup *s) {
+         add_rules(s->card, "run\n");
+         s->warnings = {"warning: tavro.conf: holds a single token, not one suffix and launcher pair; no file can start",
+                        "warning: tavro.conf: line 1: last token \"run\" has no partner; tavro ignores it"};
      }},
     {"a last token without a partner", [](CardSetup *s) {
          add_rules(s->card, "run *\r\nsh\r\n");
@@ -148,16 +231,17 @@ static const Card CARDS[] = {
          // Directories come first, so the deepest folder is walked first.
          s->warnings = {"warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, not on PATH",
                         "warning: rule 1 \"txt show\": sub/deeper/show is not an executable file",
-                        "warning: rule 1 \"txt show\": sub/show is there",
                         "warning: rule 1 \"txt show\": show is missing"};
+         s->notes = {"note: rule 1 \"txt show\": sub/show is there"};
+         s->check_notes = true;
      }},
     {"absolute launchers that are missing or not executable", [](CardSetup *s) {
          std::string player = real_path(s->card) + "/player";
          write_file(player, "", 0644);
          add_rules(s->card, "txt /nonexistent/tavro-viewer\nogg " + player + "\nmp3 " + real_path(s->card) + "\n");
-         s->warnings = {"warning: rule 1 \"txt /nonexistent/tavro-viewer\": /nonexistent/tavro-viewer is not on this "
-                        "machine; not checked (it may be in the console's firmware)",
-                        "warning: rule 2 \"ogg " + player + "\": " + player + " is not an executable file",
+         s->notes = {"note: rule 1 \"txt /nonexistent/tavro-viewer\": /nonexistent/tavro-viewer is not on this "
+                     "machine; not checked (it may be in the console's firmware)"};
+         s->warnings = {"warning: rule 2 \"ogg " + player + "\": " + player + " is not an executable file",
                         "warning: rule 3 \"mp3 " + real_path(s->card) + "\": " + real_path(s->card) + " is not an executable file"};
      }},
     {"a launcher on the card, missing at --sd MOUNT", [](CardSetup *s) {
@@ -169,13 +253,24 @@ static const Card CARDS[] = {
      }},
     {"a launcher on the card without --sd", [](CardSetup *s) {
          add_rules(s->card, "ogg /mnt/sd/bin/player\n");
-         s->warnings = {"warning: rule 1 \"ogg /mnt/sd/bin/player\": /mnt/sd/bin/player is on the card; not checked "
-                        "without --sd MOUNT"};
+         s->notes = {"note: rule 1 \"ogg /mnt/sd/bin/player\" matches no file under TREE",
+                     "note: rule 1 \"ogg /mnt/sd/bin/player\": /mnt/sd/bin/player is on the card; not checked "
+                     "without --sd MOUNT"};
+         s->check_notes = true;
+         s->exit_code = 0;
      }},
     {"a file under \"*\" without execute permission", [](CardSetup *s) {
          write_file(s->card + "/a.run", "", 0644);
-         s->warnings = {"warning: a.run: no execute permission, but rule 1 \"run *\" runs it itself (harmless on the "
-                        "console's FAT card)"};
+         s->warnings = {"warning: a.run: no execute permission, but rule 1 \"run *\" runs it itself; tavro prints "
+                        "its Exec line and nothing starts"};
+     }},
+    {"a file under \"*\" without execute permission on the card", [](CardSetup *s) {
+         write_file(s->card + "/a.run", "", 0644);
+         s->args = {"--sd", s->card, s->card};
+         s->notes = {"note: a.run: no execute permission, but rule 1 \"run *\" runs it itself (harmless on the "
+                     "console's FAT card, where every file may run)"};
+         s->check_notes = true;
+         s->exit_code = 0;
      }},
     {"a folder of more than 255 entries", [](CardSetup *s) {
          make_dir(s->card + "/big");
@@ -183,6 +278,13 @@ static const Card CARDS[] = {
              write_file(s->card + "/big/f" + std::to_string(i), "");
          s->warnings = {"warning: big/: 302 entries with . and ..; tavro shows the first 255 that readdir returns and "
                         "drops 47:" + dropped_names(s->card + "/big")};
+     }},
+    {"a folder of exactly 255 entries, which tavro shows whole", [](CardSetup *s) {
+         make_dir(s->card + "/big");
+         for (int i = 0; i < 252; i++)
+             write_file(s->card + "/big/f" + std::to_string(i), "");
+         add_program(s->card + "/big/last.run");
+         s->exit_code = 0;
      }},
     {"a folder whose path on the console is 255 characters", [](CardSetup *s) {
          // "/mnt/sd/" and 120 + 1 + 125 characters make 254; one more is too many.
@@ -192,8 +294,8 @@ static const Card CARDS[] = {
          make_dir(s->card + "/" + top + "/" + std::string(126, 'c'));
          s->args = {"--sd", s->card, s->card};
          s->warnings = {"warning: " + top + "/" + std::string(126, 'c') + "/: its path on the console has 255 "
-                        "characters; tavro cannot read it and keeps the previous listing (\"Error reading working "
-                        "directory.\")"};
+                        "characters; tavro cannot read it: it prints \"Error reading working directory.\" and keeps "
+                        "the previous folder's listing on the screen"};
      }},
     {"a symlink to a folder", [](CardSetup *s) {
          make_dir(s->card + "/games");
@@ -217,6 +319,10 @@ static const Card CARDS[] = {
          make_fifo(s->card + "/pipe.run");
          s->warnings = {"warning: pipe.run: a FIFO; tavro lists it as a file"};
      }},
+    {"a device file", [](CardSetup *s) {
+         make_symlink("/dev/null", s->card + "/null.run");
+         s->warnings = {"warning: null.run: a device file; tavro lists it as a file"};
+     }},
     {"a socket", [](CardSetup *s) {
          make_socket(s->card + "/s");
          s->warnings = {"warning: s: a socket; tavro lists it as a file"};
@@ -231,7 +337,7 @@ static void PrintTo(const Card &card, std::ostream *os)
 
 class CardCheck : public ::testing::TestWithParam<Card> {};
 
-TEST_P(CardCheck, WarnsExactlyAndExitsOne)
+TEST_P(CardCheck, WarnsExactlyAndExitsOneOnlyWithWarnings)
 {
     TempDir dir;
     CardSetup s;
@@ -242,8 +348,11 @@ TEST_P(CardCheck, WarnsExactlyAndExitsOne)
     GetParam().build(&s);
 
     CheckRun run = run_check(s.args);
-    EXPECT_EQ(run.exit_code, 1) << run.out;
+    EXPECT_EQ(run.exit_code, s.exit_code) << run.out;
     EXPECT_EQ(run.warnings, s.warnings) << run.out;
+    if (s.check_notes) {
+        EXPECT_EQ(run.notes, s.notes) << run.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OneProblemEach, CardCheck, ::testing::ValuesIn(CARDS),

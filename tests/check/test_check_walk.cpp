@@ -150,8 +150,8 @@ TEST(CheckWalk, MeasuresThePathOnTheConsoleNotOnThisMachine)
     EXPECT_EQ(here.warnings,
               std::vector<std::string>{"warning: ./: its path on the console has " +
                                        std::to_string(real_path(card).size()) +
-                                       " characters; tavro cannot read it and keeps the previous listing (\"Error "
-                                       "reading working directory.\")"});
+                                       " characters; tavro cannot read it: it prints \"Error reading working "
+                                       "directory.\" and keeps the previous folder's listing on the screen"});
     EXPECT_EQ(here.files, std::vector<std::string>{});
     EXPECT_EQ(here.exit_code, 1);
 }
@@ -183,23 +183,40 @@ TEST(CheckWalk, ReadsTheRulesInStartAndWalksTree)
     EXPECT_EQ(run.warnings,
               (std::vector<std::string>{
                   "warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, not on PATH",
-                  "warning: rule 1 \"txt show\": sub/show is there",
                   "warning: rule 1 \"txt show\": show is missing"}));
+    EXPECT_EQ(run.notes, std::vector<std::string>{"note: rule 1 \"txt show\": sub/show is there"});
     EXPECT_EQ(run.exit_code, 1);
 }
 
-TEST(CheckWalk, ShowsANewlineAndABackslashSoThatNoTwoNamesLookAlike)
+// Names shown as the browser draws them (UTF-8 when the whole name is,
+// else Latin-1), with nothing that could pass for something else.
+TEST(CheckWalk, ShowsNamesSoThatNoTwoLookAlike)
 {
+    struct Shown {
+        const char *name, *shown;
+    };
+    const Shown cases[] = {
+        {"two\nlines.txt", "two\\x0alines.txt"},
+        {"two\\x0alines.txt", "two\\x5cx0alines.txt"},
+        {"del\x7f.txt", "del\\x7f.txt"},
+        {"my game.txt", "my game.txt"},
+        {"my\xC2\xA0game.txt", "my\\u{00A0}game.txt"},
+        {"line\xE2\x80\xA8sep.txt", "line\\u{2028}sep.txt"},
+        {"bom\xEF\xBB\xBF.txt", "bom\\u{FEFF}.txt"},
+        {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+        {"caf\xE9.txt", "caf\\xe9.txt"},
+        {"\xC3\xA9t\xE9.txt", "\\xc3\\xa9t\\xe9.txt"},
+    };
     TempDir card;
     add_font(card.path);
     add_rules(card.path, "txt /bin/cat\n");
-    write_file(card / "two\nlines.txt", "");
-    write_file(card / "two\\x0alines.txt", "");
+    for (const Shown &c : cases)
+        write_file(card / c.name, "");
 
     CheckRun run = run_check({card.path});
 
-    EXPECT_EQ(said_of(run, "two\\x0alines.txt"), "Exec: /bin/cat two\\x0alines.txt") << run.out;
-    EXPECT_EQ(said_of(run, "two\\x5cx0alines.txt"), "Exec: /bin/cat two\\x5cx0alines.txt") << run.out;
+    for (const Shown &c : cases)
+        EXPECT_EQ(said_of(run, c.shown), std::string("Exec: /bin/cat ") + c.shown) << c.shown << "\n" << run.out;
     EXPECT_EQ(run.exit_code, 0) << run.out;
 }
 
@@ -224,10 +241,12 @@ TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
     std::vector<std::string> expected;
     for (const ReadEntry &e : expected_listing(card.path))
         if (e.name == "secret")
-            expected.push_back("warning: secret/: cannot be read (Permission denied); tavro keeps the previous "
-                               "listing (\"Error reading working directory.\")");
+            expected.push_back("warning: secret/: cannot be read (Permission denied); tavro prints \"Error reading "
+                               "working directory.\" and keeps the previous folder's listing on the screen while it "
+                               "stands in this one");
         else if (e.name == "locked")
-            expected.push_back("warning: locked/: cannot be entered (Permission denied); tavro stays where it is");
+            expected.push_back("warning: locked/: cannot be entered (Permission denied); tavro stays where it is, "
+                               "reads that folder again, puts the arrow on the first entry and prints nothing");
     EXPECT_EQ(run.warnings, expected) << run.out;
     EXPECT_EQ(said_of(run, "open.txt"), "Exec: /bin/cat open.txt");
     EXPECT_EQ(run.exit_code, 1);
@@ -256,6 +275,8 @@ TEST(CheckArguments, StartThatCannotBeReadExitsTwoWithNothingOnStdout)
 {
     TempDir dir;
     write_file(dir / "file", "");
+    make_dir(dir / "card");
+    make_dir(dir / "card2");
     struct Call {
         std::vector<std::string> args;
         std::string err;  // exact stderr, or empty when not looked at
@@ -266,6 +287,8 @@ TEST(CheckArguments, StartThatCannotBeReadExitsTwoWithNothingOnStdout)
         {{dir.path, dir / "missing"}, ""},
         {{"--sd", dir / "missing", dir.path}, ""},
         {{"--sd", dir / "file", dir.path}, "tavro-check: cannot read MOUNT '" + dir / "file" + "': Not a directory\n"},
+        // A sibling whose name starts with the card's is not on it.
+        {{"--sd", dir / "card", dir / "card2"}, "tavro-check: cannot read TREE '" + dir / "card2" + "': not on the card at --sd MOUNT\n"},
         {{}, ""},
         {{"--sd"}, ""},
         {{"-x", dir.path}, ""},
@@ -287,4 +310,18 @@ TEST(CheckArguments, TreeOutsideTheCardAtMountExitsTwo)
     CheckRun run = run_check({"--sd", card.path, card.path, other.path});
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.out, "");
+}
+
+TEST(CheckArguments, HelpAndVersionGoToStdoutAndExitZero)
+{
+    CheckRun help = run_check({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.rfind("usage: tavro-check [--sd MOUNT] START [TREE]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Exit status: 0 no warnings (notes do not count), 1 warnings, 2"), std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.err, "");
+
+    CheckRun version = run_check({"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "tavro-check " TAVRO_VERSION "\n");
 }

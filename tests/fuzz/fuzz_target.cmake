@@ -1,5 +1,5 @@
 # The rules reader's libFuzzer target, in a build of its own made with
-# clang (scripts/fuzz): the reader's two sources are compiled into it with
+# clang (scripts/fuzz): the reader's sources are compiled into it with
 # coverage, ASan and UBSan, with the one support file the check needs
 # (no GoogleTest here).
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -11,7 +11,8 @@ add_executable(fuzz_rules
   ${fuzz_dir}/rules_check.cpp
   ${fuzz_dir}/../support/caught_stdout.cpp
   ${CMAKE_SOURCE_DIR}/src/launch/load_rules.cpp
-  ${CMAKE_SOURCE_DIR}/src/launch/match_rule.cpp)
+  ${CMAKE_SOURCE_DIR}/src/launch/match_rule.cpp
+  ${CMAKE_SOURCE_DIR}/src/launch/free_rules.cpp)
 target_include_directories(fuzz_rules PRIVATE ${CMAKE_SOURCE_DIR}/src ${fuzz_dir}/../support)
 target_link_libraries(fuzz_rules PRIVATE PkgConfig::SDL tavro_warnings)
 target_compile_options(fuzz_rules PRIVATE -g -O1 -fsanitize=fuzzer,address,undefined

@@ -168,17 +168,6 @@ std::vector<std::string> names_to_try(const std::string &section, const Referenc
     return kept;
 }
 
-// load_rules takes two buffers for each slot it reaches: every complete
-// pair, and the one it was reading when it stopped.
-void free_slots(LaunchRules *rules)
-{
-    int slots = rules->count < MAX_RULES ? rules->count + 1 : MAX_RULES;
-    for (int i = 0; i < slots; i++) {
-        free(rules->suffixes[i]);
-        free(rules->launchers[i]);
-    }
-}
-
 std::string check_table(const Reference &ref, const LaunchRules &rules, int result, const std::string &out)
 {
     std::string expected_out =
@@ -243,6 +232,6 @@ std::string check_rules_input(const uint8_t *data, size_t size)
     if (problem.empty())
         problem = check_matches(ref, rules, names_to_try(names, ref));
     if (problem.empty())
-        free_slots(&rules);
+        free_rules(&rules);
     return problem.empty() ? "" : problem + "\nrules file: [" + printable(text) + "]";
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -136,4 +137,39 @@ TEST(LoadRules, MissingFileGivesMinusOneAndPrintsNothing)
     ChildResult r = load_in_child(tmp / "tavro.conf");
     EXPECT_EQ(r.exit_code(), 0);
     EXPECT_EQ(r.out, dump(-1, {}));
+}
+
+// free_rules gives back what load_rules took, whatever it read, and
+// touches no slot it never filled: the table starts as garbage, so a slot
+// load_rules left unset would be freed as a wild pointer.
+TEST(FreeRules, GivesBackEveryBufferLoadRulesTook)
+{
+    std::vector<std::pair<const char *, std::string>> files;
+    for (const ParseCase &c : PARSE_CASES)
+        files.push_back({c.what, c.content});
+    files.push_back({"eleven pairs", pairs_text(11)});
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.first);
+        TempDir tmp;
+        write_file(tmp / "tavro.conf", file.second);
+        for (const std::string &path : {tmp / "tavro.conf", tmp / "missing.conf"}) {
+            ChildResult r = run_in_child([&] {
+                LaunchRules rules;
+                // The C library keeps what its first fscanf takes.
+                load_rules(path.c_str(), &rules);
+                free_rules(&rules);
+                memset(&rules, 0x5A, sizeof rules);
+                size_t before = mallinfo2().uordblks;
+                load_rules(path.c_str(), &rules);
+                free_rules(&rules);
+                size_t after = mallinfo2().uordblks;
+                bool cleared = rules.count == 0;
+                for (int i = 0; i < MAX_RULES; i++)
+                    cleared = cleared && rules.suffixes[i] == nullptr && rules.launchers[i] == nullptr;
+                // AddressSanitizer's heap is not malloc's: there both are 0.
+                return (before == after ? 0 : 1) + (cleared ? 0 : 2);
+            });
+            EXPECT_EQ(r.exit_code(), 0) << path << ": 1 means bytes kept, 2 a slot not cleared";
+        }
+    }
 }

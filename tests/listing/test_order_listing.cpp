@@ -59,3 +59,14 @@ TEST(OrderListing, StablePartitionInTheListingsOwnBuffers)
         EXPECT_EQ(after, before) << "the listing must keep exactly the buffers it was given";
     }
 }
+
+// The order as indexes, as tavro-check takes it for entries it read
+// itself: the same stable partition, no buffer involved.
+TEST(ListingOrder, GivesTheIndexOfTheEntryThatStandsAtEachPlace)
+{
+    const int kinds[] = {KIND_DIRECTORY, KIND_DIRECTORY, KIND_FILE, KIND_DIRECTORY, KIND_FILE, KIND_DIRECTORY};
+    int order[MAX_ENTRIES];
+    ASSERT_EQ(listing_order(kinds, 6, order), 6);
+    EXPECT_EQ(std::vector<int>(order, order + 6), (std::vector<int>{0, 1, 3, 5, 2, 4}));
+    EXPECT_EQ(listing_order(kinds, 0, order), 0);
+}

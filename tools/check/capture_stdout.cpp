@@ -4,25 +4,25 @@
 #include <cstdio>
 #include <unistd.h>
 
+// A temporary file, not a pipe: however much the caught code prints, it
+// never waits for a reader.
 bool begin_capture(StdoutCapture *capture)
 {
     fflush(stdout);
-    int fds[2];
-    if (pipe(fds) != 0)
+    FILE *file = tmpfile();
+    if (file == nullptr)
         return false;
     int saved = dup(STDOUT_FILENO);
-    if (saved < 0 || dup2(fds[1], STDOUT_FILENO) < 0) {
+    if (saved < 0 || dup2(fileno(file), STDOUT_FILENO) < 0) {
         int error = errno;
         if (saved >= 0)
             close(saved);
-        close(fds[0]);
-        close(fds[1]);
+        fclose(file);
         errno = error;
         return false;
     }
-    close(fds[1]);
     capture->saved = saved;
-    capture->read_end = fds[0];
+    capture->file = file;
     return true;
 }
 
@@ -34,11 +34,12 @@ std::string end_capture(StdoutCapture *capture)
     dup2(capture->saved, STDOUT_FILENO);
     close(capture->saved);
     std::string printed;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(capture->read_end, buf, sizeof buf)) > 0)
-        printed.append(buf, static_cast<size_t>(n));
-    close(capture->read_end);
+    rewind(capture->file);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, capture->file)) > 0)
+        printed.append(buf, n);
+    fclose(capture->file);
     errno = error;
     return printed;
 }

@@ -5,18 +5,17 @@
 #include <cerrno>
 #include <cstring>
 
-static const char *const FONT_FILE = "Vera.ttf";
 static const char *const NO_START = "; tavro goes straight back to the menu";
 
 void check_font(Report *report)
 {
-    std::vector<std::string> *warnings = &report->start_warnings;
+    Findings *findings = &report->start_findings;
     std::string name = FONT_FILE;
-    if (!start_file_is_regular(FONT_FILE, NO_START, warnings))
+    if (!start_file_is_regular(FONT_FILE, findings))
         return;
     StdoutCapture capture;
     if (!begin_capture(&capture)) {
-        warnings->push_back(name + ": not checked (" + strerror(errno) + ")");
+        note(findings, name + ": not checked (" + strerror(errno) + ")");
         return;
     }
     // The browser's own open_font decides. The line it prints is dropped:
@@ -27,9 +26,9 @@ void check_font(Report *report)
     if (font != nullptr)
         TTF_CloseFont(font);
     else if (!TTF_WasInit())
-        warnings->push_back(name + ": not checked, SDL_ttf does not start here (" + error + ")");
+        note(findings, name + ": not checked, SDL_ttf does not start here (" + error + ")");
     else
-        warnings->push_back(name + ": SDL_ttf cannot open it at size " + std::to_string(FONT_SIZE) + " (" + error +
+        warn(findings, name + ": SDL_ttf cannot open it at size " + std::to_string(FONT_SIZE) + " (" + error +
                             ")" + NO_START);
     TTF_Quit();
 }

@@ -1,7 +1,7 @@
 // tavro-check [--sd MOUNT] START [TREE]: what tavro, started in START,
 // would do with every file under TREE, and what tavro.conf gets silently
-// wrong. Exit 0 without warnings, 1 with warnings, 2 when START (or an
-// argument) cannot be used.
+// wrong. Exit 0 without warnings (notes do not count), 1 with warnings,
+// 2 when START (or an argument) cannot be used.
 #include "check.h"
 
 #include <climits>
@@ -37,8 +37,11 @@ static int help()
           "  --help      this text\n"
           "  --version   the version\n"
           "\n"
-          "Exit status: 0 no warnings, 1 warnings, 2 START or an argument cannot\n"
-          "be used (the reason on standard error).\n",
+          "A warning is something tavro will do that you did not mean; a note is a\n"
+          "fact, or a limit of the check.\n"
+          "\n"
+          "Exit status: 0 no warnings (notes do not count), 1 warnings, 2 START or\n"
+          "an argument cannot be used (the reason on standard error).\n",
           stdout);
     return EXIT_CLEAN;
 }
@@ -105,6 +108,13 @@ static void print_lines(const std::vector<std::string> &lines, const char *prefi
         printf("%s%s\n", prefix, line.c_str());
 }
 
+static void print_findings(const Findings &findings, Level level)
+{
+    for (const Finding &f : findings)
+        if (f.level == level)
+            printf("%s%s\n", level == WARNING ? "warning: " : "note: ", f.text.c_str());
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 2 && strcmp(argv[1], "--help") == 0)
@@ -144,20 +154,16 @@ int main(int argc, char **argv)
     LaunchRules rules = {};
     check_font(&report);
     read_rules(&rules, &report);
-    walk_tree(tree, console, &rules, &report);
+    walk_tree(tree, console, !mount.empty(), &rules, &report);
     check_rules(&rules, mount, &report);
 
     print_lines(report.rule_lines, "");
     print_lines(report.file_lines, "");
-    print_lines(report.start_warnings, "warning: ");
-    print_lines(report.rule_warnings, "warning: ");
-    print_lines(report.walk_warnings, "warning: ");
+    for (Level level : {WARNING, NOTE})
+        for (const Findings *part : {&report.start_findings, &report.rule_findings, &report.walk_findings})
+            print_findings(*part, level);
     fflush(stdout);
 
-    // load_rules takes each slot it comes to; the table started zeroed.
-    for (int i = 0; i < MAX_RULES; i++) {
-        free(rules.suffixes[i]);
-        free(rules.launchers[i]);
-    }
+    free_rules(&rules);
     return report.warning_count() > 0 ? EXIT_WARNINGS : EXIT_CLEAN;
 }

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char *const RULES_FILE = "tavro.conf";
 static const char *const NONE_START = "; no file can start";
 
 // load_rules's complaints are caught and shown as warnings, word for
@@ -26,14 +25,14 @@ static int load_caught(LaunchRules *rules, std::string *printed, int *error)
     return result;
 }
 
-static void add_printed_lines(const std::string &printed, std::vector<std::string> *warnings)
+static void add_printed_lines(const std::string &printed, Findings *findings)
 {
     size_t start = 0;
     while (start < printed.size()) {
         size_t end = printed.find('\n', start);
         if (end == std::string::npos)
             end = printed.size();
-        warnings->push_back("tavro prints: " + shown(printed.substr(start, end - start)));
+        warn(findings, "tavro prints: " + shown(printed.substr(start, end - start)));
         start = end + 1;
     }
 }
@@ -78,24 +77,24 @@ static bool read_again(std::string *text, std::string *why)
 
 void read_rules(LaunchRules *rules, Report *report)
 {
-    std::vector<std::string> *warnings = &report->start_warnings;
+    Findings *findings = &report->start_findings;
     std::string name = RULES_FILE;
-    if (!start_file_is_regular(RULES_FILE, NONE_START, warnings))
+    if (!start_file_is_regular(RULES_FILE, findings))
         return;
     std::string printed;
     int error = 0;
     int result = load_caught(rules, &printed, &error);
-    add_printed_lines(printed, warnings);
+    add_printed_lines(printed, findings);
     if (result < 0) {
-        warnings->push_back(name + ": cannot be read (" + strerror(error) + ")" + NONE_START);
+        warn(findings, name + ": cannot be read (" + strerror(error) + ")" + NONE_START);
         return;
     }
 
     std::string text, why;
     if (read_again(&text, &why))
-        scan_rules_text(text, warnings);
+        scan_rules_text(text, findings);
     else
-        warnings->push_back(name + ": cannot be read a second time (" + why +
+        note(findings, name + ": cannot be read a second time (" + why +
                             "); pairs past the tenth and a lone last token are not looked for");
 
     for (int i = 0; i < rules->count; i++)

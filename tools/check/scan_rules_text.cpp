@@ -1,20 +1,38 @@
 #include "check.h"
 
+#include "screen/screen_drawing.h"
+
 #include <cstring>
 
 // What "%s" in fscanf takes as white space in the C locale.
 static const char *const SPACE = " \t\n\v\f\r";
 static const size_t LONGEST_TOKEN = TOKEN_BUFFER_SIZE - 1;
-static const int TOKENS_READ = 2 * MAX_RULES;
+static const size_t TOKENS_READ = 2 * MAX_RULES;
+// Past the one line per file, tavro.conf gets at most this many findings,
+// and a file that is plainly not a rules file its first few.
+static const size_t MOST_FINDINGS = 20;
+static const size_t NOT_RULES_FINDINGS = 5;
 
 struct Token {
-    std::string bytes;  // NUL bytes included, as load_rules counts them
+    std::string bytes;  // NUL bytes included, cut after 512
     int line;
+    size_t size;        // its whole length, as load_rules counts it
 };
 
-static std::vector<Token> split_tokens(const std::string &text)
+// The tokens tavro reads (the first twenty), those just past them, the
+// last, and how many there are: all a finding needs, at any file size.
+struct Tokens {
+    std::vector<Token> read;
+    std::vector<Token> past;  // the first pairs past the tenth
+    Token last;
+    size_t count = 0;
+};
+
+static const size_t PAST_KEPT = 2 * 10;
+
+static Tokens split_tokens(const std::string &text)
 {
-    std::vector<Token> tokens;
+    Tokens t;
     int line = 1;
     size_t i = 0;
     while (i < text.size()) {
@@ -27,9 +45,15 @@ static std::vector<Token> split_tokens(const std::string &text)
         size_t start = i;
         while (i < text.size() && std::memchr(SPACE, text[i], 6) == nullptr)
             i++;
-        tokens.push_back({text.substr(start, i - start), line});
+        Token token{text.substr(start, std::min(i - start, LONGEST_TOKEN + 1)), line, i - start};
+        if (t.count < TOKENS_READ)
+            t.read.push_back(token);
+        else if (t.count < TOKENS_READ + PAST_KEPT)
+            t.past.push_back(token);
+        t.last = token;
+        t.count++;
     }
-    return tokens;
+    return t;
 }
 
 static std::string at_line(const Token &t)
@@ -37,48 +61,119 @@ static std::string at_line(const Token &t)
     return "tavro.conf: line " + std::to_string(t.line) + ": ";
 }
 
-static std::string pair_text(const std::vector<Token> &tokens, size_t k)
+static std::string pair_text(const Token &suffix, const Token &launcher, size_t k)
 {
-    return "pair " + std::to_string(k + 1) + " \"" + shortened(tokens[2 * k].bytes) + " " +
-           shortened(tokens[2 * k + 1].bytes) + "\"";
+    return "pair " + std::to_string(k + 1) + " \"" + shortened(suffix.bytes) + " " + shortened(launcher.bytes) + "\"";
 }
 
 // The first token that load_rules reads and finds too long, or -1.
-static long stopping_token(const std::vector<Token> &tokens)
+static long stopping_token(const Tokens &t)
 {
-    for (size_t j = 0; j < tokens.size() && j < static_cast<size_t>(TOKENS_READ); j++)
-        if (tokens[j].bytes.size() > LONGEST_TOKEN)
+    for (size_t j = 0; j < t.read.size(); j++)
+        if (t.read[j].size > LONGEST_TOKEN)
             return static_cast<long>(j);
     return -1;
 }
 
-void scan_rules_text(const std::string &text, std::vector<std::string> *warnings)
+// A token that can be neither a suffix of a name on the card nor a
+// launcher's path: control bytes, not UTF-8, or too long to read.
+static bool unusable(const Token &t)
 {
-    std::vector<Token> tokens = split_tokens(text);
-    size_t n = tokens.size();
+    const std::string &token = t.bytes;
+    for (unsigned char c : token)
+        if (c < 0x20 || c == 0x7f)
+            return true;
+    return t.size > LONGEST_TOKEN || !is_valid_utf8(token.c_str());
+}
+
+static const char BOM[] = "\xEF\xBB\xBF";
+
+static void encoding_findings(const std::string &text, Findings *out)
+{
+    bool utf16 = text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0;
+    if (text.compare(0, 3, BOM) == 0)
+        warn(out, "tavro.conf: starts with a byte-order mark (EF BB BF, as Notepad writes it); tavro takes it as "
+                  "the start of rule 1's suffix, which then matches no name: save the file as UTF-8 without a BOM, "
+                  "or as plain ASCII");
+    if (utf16 || text.find('\0') != std::string::npos)
+        warn(out, std::string("tavro.conf: ") + (utf16 ? "is UTF-16" : "holds NUL bytes") +
+                      "; tavro reads 8-bit text and its rules come out as nonsense: save it as plain text "
+                      "(ASCII or UTF-8)");
+}
+
+// Lines that begin with "#": tavro has no comments.
+static void comment_findings(const Tokens &t, Findings *out)
+{
+    int last_line = 0;
+    for (size_t j = 0; j < t.read.size(); j++) {
+        const Token &token = t.read[j];
+        if (token.bytes[0] != '#' || token.line == last_line || (j > 0 && t.read[j - 1].line == token.line))
+            continue;
+        last_line = token.line;
+        warn(out, at_line(token) + "\"" + shortened(token.bytes) +
+                      "\" begins like a comment, but tavro has no comments: its words are read as suffixes and "
+                      "launchers, and every pair after them shifts: delete the line");
+    }
+}
+
+void scan_rules_text(const std::string &text, Findings *all)
+{
+    Findings found;
+    Findings *warnings = &found;
+    Tokens t = split_tokens(text);
+    size_t n = t.count;
     size_t pairs = n / 2;
     bool lone = n % 2 == 1;
     size_t last = n - 1;
 
-    long stop = stopping_token(tokens);
+    encoding_findings(text, warnings);
+    if (t.read.size() < 2)
+        warn(warnings, std::string("tavro.conf: ") + (n == 0 ? "is empty" : "holds a single token") +
+                           ", not one suffix and launcher pair; no file can start");
+    comment_findings(t, warnings);
+
+    long stop = stopping_token(t);
     if (stop >= 0) {
-        const Token &t = tokens[static_cast<size_t>(stop)];
-        warnings->push_back(at_line(t) + "token " + std::to_string(stop + 1) + " has " +
-                            std::to_string(t.bytes.size()) + " bytes, more than 511; tavro stops reading there");
+        const Token &tk = t.read[static_cast<size_t>(stop)];
+        warn(warnings, at_line(tk) + "token " + std::to_string(stop + 1) + " has " + std::to_string(tk.size) +
+                           " bytes, more than 511; tavro stops reading there");
         size_t first_lost = static_cast<size_t>(stop) / 2;
         for (size_t k = first_lost; k < pairs && k < static_cast<size_t>(MAX_RULES); k++)
-            warnings->push_back(at_line(tokens[2 * k]) + pair_text(tokens, k) + " is lost");
-        if (lone && last < static_cast<size_t>(TOKENS_READ))
-            warnings->push_back(at_line(tokens[last]) + "last token \"" + shortened(tokens[last].bytes) +
-                                "\" is lost");
-    } else if (lone && last < static_cast<size_t>(TOKENS_READ)) {
-        warnings->push_back(at_line(tokens[last]) + "last token \"" + shortened(tokens[last].bytes) +
-                            "\" has no partner; tavro ignores it");
+            warn(warnings, at_line(t.read[2 * k]) + pair_text(t.read[2 * k], t.read[2 * k + 1], k) + " is lost");
+        if (lone && last < TOKENS_READ)
+            warn(warnings, at_line(t.last) + "last token \"" + shortened(t.last.bytes) + "\" is lost");
+    } else if (lone && last < TOKENS_READ) {
+        warn(warnings, at_line(t.last) + "last token \"" + shortened(t.last.bytes) + "\" has no partner; tavro ignores it");
     }
-    // load_rules never reads past the tenth pair.
-    for (size_t k = MAX_RULES; k < pairs; k++)
-        warnings->push_back(at_line(tokens[2 * k]) + pair_text(tokens, k) + " is past the tenth; tavro ignores it");
-    if (lone && last >= static_cast<size_t>(TOKENS_READ))
-        warnings->push_back(at_line(tokens[last]) + "last token \"" + shortened(tokens[last].bytes) +
-                            "\" is past the tenth pair; tavro ignores it");
+    // load_rules never reads past the tenth pair: one line for them all.
+    if (pairs > static_cast<size_t>(MAX_RULES)) {
+        std::vector<std::string> items;
+        for (size_t k = 0; 2 * k + 1 < t.past.size(); k++)
+            items.push_back("line " + std::to_string(t.past[2 * k].line) + " \"" + shortened(t.past[2 * k].bytes) +
+                            " " + shortened(t.past[2 * k + 1].bytes) + "\"");
+        size_t extra = pairs - MAX_RULES;
+        std::string more = extra > items.size() ? " and " + std::to_string(extra - items.size()) + " more" : "";
+        warn(warnings, "tavro.conf: " + std::to_string(extra) + (extra == 1 ? " pair is" : " pairs are") +
+                           " past the tenth; tavro ignores " + (extra == 1 ? "it" : "them") + ": " + listed(items) +
+                           more);
+    }
+    if (lone && last >= TOKENS_READ)
+        warn(warnings, at_line(t.last) + "last token \"" + shortened(t.last.bytes) + "\" is past the tenth pair; tavro ignores it");
+
+    size_t bad = 0;
+    for (const Token &tk : t.read)
+        bad += unusable(tk);
+    bool not_rules = text.find('\0') != std::string::npos || (t.read.size() > 0 && 2 * bad > t.read.size());
+    size_t most = MOST_FINDINGS;
+    if (not_rules) {
+        warn(all, "tavro.conf: does not look like a rules file (" +
+                      std::string(text.find('\0') != std::string::npos ? "it holds NUL bytes"
+                                                                        : "most of its first tokens cannot be a suffix or a launcher") +
+                      "); tavro reads it all the same, and no rule it makes is likely to match: the first problems follow");
+        most = NOT_RULES_FINDINGS;
+    }
+    for (size_t i = 0; i < found.size() && i < most; i++)
+        all->push_back(found[i]);
+    if (found.size() > most)
+        warn(all, "tavro.conf: and " + std::to_string(found.size() - most) + " more problems");
 }

@@ -2,6 +2,7 @@
 
 #include "listing/dir_listing.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -22,6 +23,15 @@ struct ReadEntry {
 struct Walk {
     const LaunchRules *rules;
     Report *report;
+    bool on_card;  // --sd: names and lookups as the console's FAT driver has them
+};
+
+// A place in the walk: relative to TREE as this machine spells it, and as
+// the console shows it (the same without --sd).
+struct Place {
+    std::string rel;          // "" for TREE, else ending in "/"
+    std::string console_rel;  // the same on the console
+    std::string console_path; // the folder's absolute path on the console
 };
 
 // Folder names in messages: relative to TREE, ending in "/"; TREE is "./".
@@ -30,15 +40,25 @@ static std::string folder_name(const std::string &rel)
     return rel.empty() ? "./" : shown(rel);
 }
 
-static void warn(Walk *walk, const std::string &text)
+// A path as this machine spells it, and the console's spelling after it
+// where that differs.
+static std::string both_names(const std::string &rel, const std::string &console_rel)
 {
-    walk->report->walk_warnings.push_back(text);
+    if (rel == console_rel)
+        return shown(rel);
+    return shown(rel) + " (on the console: " + shown(console_rel) + ")";
+}
+
+static void warn_walk(Walk *walk, const std::string &text)
+{
+    warn(&walk->report->walk_findings, text);
 }
 
 static void warn_unreadable(Walk *walk, const std::string &rel, int error)
 {
-    warn(walk, folder_name(rel) + ": cannot be read (" + strerror(error) +
-                   "); tavro keeps the previous listing (\"Error reading working directory.\")");
+    warn_walk(walk, folder_name(rel) + ": cannot be read (" + strerror(error) + "); tavro prints \"" +
+                        READ_ERROR_MESSAGE +
+                        "\" and keeps the previous folder's listing on the screen while it stands in this one");
 }
 
 // Every entry readdir returns, in its order; -1 with errno when the folder
@@ -59,38 +79,31 @@ static int read_all(int fd, std::vector<ReadEntry> *entries)
     return 0;
 }
 
-// tavro's listing of the folder: the first 255 entries that readdir
-// returns, a directory when d_type says DT_DIR, put in order by the
-// browser's own order_listing. That moves name pointers only, so each
-// entry gets a slot of its own as its name, and the slot tells which
-// entry stands where. Returns indexes into entries.
-static std::vector<size_t> listing_order(const std::vector<ReadEntry> &entries)
+// tavro's listing of the folder, by the browser's own decisions: the
+// entries it keeps, the kind of each and their order. Returns indexes
+// into entries.
+static std::vector<size_t> listing_indexes(const std::vector<ReadEntry> &entries)
 {
-    static char slots[MAX_ENTRIES];
-    DirListing listing;
-    listing.path = nullptr;
-    listing.count = 0;
-    for (size_t i = 0; i < entries.size() && i < static_cast<size_t>(MAX_ENTRIES); i++) {
-        listing.names[i] = &slots[i];
-        listing.kinds[i] = entries[i].type == DT_DIR ? KIND_DIRECTORY : KIND_FILE;
-        listing.count++;
+    int kinds[MAX_ENTRIES];
+    int count = 0;
+    while (static_cast<size_t>(count) < entries.size() && keeps_entry(count)) {
+        kinds[count] = entry_kind(entries[static_cast<size_t>(count)].type);
+        count++;
     }
-    order_listing(&listing);
-    std::vector<size_t> order;
-    for (int j = 0; j < listing.count; j++)
-        order.push_back(static_cast<size_t>(listing.names[j] - slots));
-    return order;
+    int order[MAX_ENTRIES];
+    int placed = listing_order(kinds, count, order);
+    return std::vector<size_t>(order, order + placed);
 }
 
 static void warn_dropped(Walk *walk, const std::string &rel, const std::vector<ReadEntry> &entries)
 {
     size_t dropped = entries.size() - MAX_ENTRIES;
-    std::string text = folder_name(rel) + ": " + std::to_string(entries.size()) +
-                       " entries with . and ..; tavro shows the first 255 that readdir returns and drops " +
-                       std::to_string(dropped) + ":";
+    std::vector<std::string> names;
     for (size_t i = MAX_ENTRIES; i < entries.size(); i++)
-        text += " \"" + shown(entries[i].name) + "\"";
-    warn(walk, text);
+        names.push_back("\"" + shown(entries[i].name) + "\"");
+    warn_walk(walk, folder_name(rel) + ": " + std::to_string(entries.size()) +
+                        " entries with . and ..; tavro shows the first 255 that readdir returns and drops " +
+                        std::to_string(dropped) + ": " + listed(names));
 }
 
 static bool is_executable_file(const struct stat &st)
@@ -129,63 +142,144 @@ static std::string odd_kind(int dirfd, const char *name, struct stat *target)
     return "";
 }
 
-// A relative launcher is looked for in the folder where it is used.
-static void note_relative_use(Walk *walk, int dirfd, const std::string &rel, int rule, bool *noted)
+// A relative launcher is looked for in the folder where it is used; on
+// the card, as FAT looks names up, whatever their case.
+static void note_relative_use(Walk *walk, int dirfd, const Place &place, int rule, bool *noted)
 {
     if (noted[rule])
         return;
     noted[rule] = true;
     const char *launcher = walk->rules->launchers[rule];
     struct stat st;
-    std::string state = "is there";
-    if (fstatat(dirfd, launcher, &st, 0) != 0)
-        state = errno == ENOENT ? "is missing" : std::string("cannot be looked at (") + strerror(errno) + ")";
+    std::string found;
+    int error = 0;
+    if (walk->on_card)
+        error = stat_case_blind(dirfd, launcher, &st, &found);
+    else if (fstatat(dirfd, launcher, &st, 0) != 0)
+        error = errno;
+    Findings *uses = &walk->report->relative_uses[rule];
+    std::string where = both_names(place.rel + (found.empty() ? launcher : found), place.console_rel + launcher);
+    if (error == ENOENT)
+        warn(uses, where + " is missing");
+    else if (error != 0)
+        warn(uses, where + " cannot be looked at (" + strerror(error) + ")");
     else if (!is_executable_file(st))
-        state = "is not an executable file";
-    walk->report->relative_uses[rule].push_back(shown(rel + launcher) + " " + state);
+        warn(uses, where + " is not an executable file");
+    else
+        note(uses, where + " is there");
 }
 
-static void visit_file(Walk *walk, int dirfd, const std::string &rel, const char *name, bool *noted)
+// Rules that match a file only by the PC's spelling, and the rules no
+// file takes, are told apart after the walk.
+static void note_matches(Walk *walk, const std::string &pc_name, const std::string &name, int rule,
+                         const std::string &path)
 {
-    std::string path = shown(rel + name);
+    const LaunchRules *rules = walk->rules;
     char command[COMMAND_BUFFER_SIZE];
-    int rule = match_rule(name, walk->rules, command);
+    if (rule >= 0)
+        walk->report->used[rule] = true;
+    int as_pc = match_rule(pc_name.c_str(), rules, command);
+    // The rule is told of here, with the file: no second warning for it.
+    if (as_pc >= 0 && as_pc != rule)
+        walk->report->used[as_pc] = true;
+    if (as_pc >= 0 && as_pc != rule)
+        warn_walk(walk, path + ": " + rule_name(rules, as_pc) + " matches it only as this PC spells it, " +
+                            shown(pc_name) + "; the console shows " + shown(name) + (rule < 0 ? ", which no rule matches" : ", which " + rule_name(rules, rule) + " takes") +
+                            ": write the suffix in lower case");
+    std::string lower = name;
+    for (char &c : lower)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (int i = 0; i < rules->count; i++) {
+        std::string suffix = rules->suffixes[i];
+        for (char &c : suffix)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        if (walk->report->case_only[i].empty() && suffix.size() <= lower.size() &&
+            lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0)
+            walk->report->case_only[i] = path;
+    }
+}
+
+static void visit_file(Walk *walk, int dirfd, const Place &place, const std::string &pc_name, bool no_types,
+                       bool *noted)
+{
+    std::string name = walk->on_card ? console_name(pc_name) : pc_name;
+    std::string path = both_names(place.rel + pc_name, place.console_rel + name);
+    char command[COMMAND_BUFFER_SIZE];
+    int rule = match_rule(name.c_str(), walk->rules, command);
     if (rule < 0)
         walk->report->file_lines.push_back(path + ": no rule");
     else
-        walk->report->file_lines.push_back(path + ": Exec: " + shown(command) + " " + shown(name));
+        walk->report->file_lines.push_back(path + ": " + exec_line(command, name));
+    note_matches(walk, pc_name, name, rule, path);
 
     struct stat target;
-    std::string odd = odd_kind(dirfd, name, &target);
-    if (!odd.empty()) {
-        warn(walk, path + ": " + odd);
+    std::string odd = odd_kind(dirfd, pc_name.c_str(), &target);
+    // In a typeless folder its warning says it once for every folder.
+    if (!odd.empty() && !(no_types && S_ISDIR(target.st_mode)))
+        warn_walk(walk, path + ": " + odd);
+    if (!odd.empty())
         return;
-    }
     if (rule < 0)
         return;
     const char *launcher = walk->rules->launchers[rule];
-    if (runs_itself(launcher) && (target.st_mode & 0111) == 0)
-        warn(walk, path + ": no execute permission, but " + rule_name(walk->rules, rule) +
-                       " runs it itself (harmless on the console's FAT card)");
+    if (runs_itself(launcher) && (target.st_mode & 0111) == 0) {
+        std::string text = path + ": no execute permission, but " + rule_name(walk->rules, rule) + " runs it itself";
+        if (walk->on_card)
+            note(&walk->report->walk_findings, text + " (harmless on the console's FAT card, where every file may run)");
+        else
+            warn_walk(walk, text + "; tavro prints its Exec line and nothing starts");
+    }
     if (is_relative(launcher))
-        note_relative_use(walk, dirfd, rel, rule, noted);
+        note_relative_use(walk, dirfd, place, rule, noted);
 }
 
-static void visit_folder(Walk *walk, int fd, const std::string &rel, const std::string &console_path)
+// Entries that come without a type: tavro lists every one of them as a
+// file. With --sd they are the PC's view only: the console's FAT driver
+// gives each its type, so the walk takes the type the entry has.
+static bool typeless(Walk *walk, int dirfd, const std::string &rel, std::vector<ReadEntry> *entries)
 {
+    bool any = false;
+    for (const ReadEntry &e : *entries)
+        any = any || e.type == DT_UNKNOWN;
+    if (!any)
+        return false;
+    const char *what = ": the file system gives its entries no type; tavro shows all its folders as files, "
+                       "\".\" and \"..\" included, so none of them can be entered and L does nothing: only Start "
+                       "leads out";
+    if (!walk->on_card) {
+        warn_walk(walk, folder_name(rel) + what);
+        return true;
+    }
+    note(&walk->report->walk_findings,
+         folder_name(rel) + ": this machine's mount gives its entries no type; on the console the card's FAT "
+                            "driver gives each its type, so the check takes the type each entry has");
+    for (ReadEntry &e : *entries) {
+        struct stat st;
+        if (e.type == DT_UNKNOWN && fstatat(dirfd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            e.type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+    }
+    return false;
+}
+
+static void visit_folder(Walk *walk, int fd, const Place &place)
+{
+    const std::string &rel = place.rel;
+    std::string shown_rel = place.rel == place.console_rel ? folder_name(rel) : both_names(rel, place.console_rel);
     // getcwd gets tavro's path buffer: a longer path fails to read.
-    if (console_path.size() >= static_cast<size_t>(PATH_BUFFER_SIZE)) {
+    if (place.console_path.size() >= static_cast<size_t>(PATH_BUFFER_SIZE)) {
         close(fd);
-        warn(walk, folder_name(rel) + ": its path on the console has " + std::to_string(console_path.size()) +
-                       " characters; tavro cannot read it and keeps the previous listing"
-                       " (\"Error reading working directory.\")");
+        warn_walk(walk, shown_rel + ": its path on the console has " + std::to_string(place.console_path.size()) +
+                            " characters; tavro cannot read it: it prints \"" + READ_ERROR_MESSAGE +
+                            "\" and keeps the previous folder's listing on the screen");
         return;
     }
     // tavro enters a folder with chdir, which needs search permission.
     if (faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
         int error = errno;
         close(fd);
-        warn(walk, folder_name(rel) + ": cannot be entered (" + strerror(error) + "); tavro stays where it is");
+        warn_walk(walk, shown_rel + ": cannot be entered (" + strerror(error) +
+                            "); tavro stays where it is, reads that folder again, puts the arrow on the first "
+                            "entry and prints nothing");
         return;
     }
     // readdir takes one descriptor; the other stays for the entries.
@@ -202,36 +296,38 @@ static void visit_folder(Walk *walk, int fd, const std::string &rel, const std::
         close(dirfd);
         return;
     }
-    if (entries.size() > static_cast<size_t>(MAX_ENTRIES))
+    if (!entries.empty() && !keeps_entry(static_cast<int>(entries.size()) - 1))
         warn_dropped(walk, rel, entries);
+    bool no_types = typeless(walk, dirfd, rel, &entries);
 
     bool noted[MAX_RULES] = {};
-    for (size_t i : listing_order(entries)) {
+    for (size_t i : listing_indexes(entries)) {
         const std::string &name = entries[i].name;
-        if (entries[i].type != DT_DIR) {
-            visit_file(walk, dirfd, rel, name.c_str(), noted);
-            continue;
-        }
         if (name == "." || name == "..")
             continue;
+        if (entry_kind(entries[i].type) != KIND_DIRECTORY) {
+            visit_file(walk, dirfd, place, name, no_types, noted);
+            continue;
+        }
         int sub = openat(dirfd, name.c_str(), FOLDER_FLAGS);
+        std::string console = walk->on_card ? console_name(name) : name;
         if (sub < 0) {
             warn_unreadable(walk, rel + name + "/", errno);
             continue;
         }
-        visit_folder(walk, sub, rel + name + "/", console_path + "/" + name);
+        visit_folder(walk, sub, {rel + name + "/", place.console_rel + console + "/", place.console_path + "/" + console});
     }
     close(dirfd);
 }
 
-void walk_tree(const std::string &tree_path, const std::string &console_path, const LaunchRules *rules,
-               Report *report)
+void walk_tree(const std::string &tree_path, const std::string &console_path, bool on_card,
+               const LaunchRules *rules, Report *report)
 {
-    Walk walk = {rules, report};
+    Walk walk = {rules, report, on_card};
     int fd = open(tree_path.c_str(), FOLDER_FLAGS & ~O_NOFOLLOW);
     if (fd < 0) {
         warn_unreadable(&walk, "", errno);
         return;
     }
-    visit_folder(&walk, fd, "", console_path);
+    visit_folder(&walk, fd, {"", "", console_path});
 }
