@@ -2,10 +2,10 @@
 // is lower case on the console (its FAT driver's shortname=lower), FAT
 // finds launchers whatever their case, and a folder whose entries come
 // without a type is the PC mount's doing, not the console's.
-#include "card_images.h"
 #include "check_run.h"
 
 #include "fixture_trees.h"
+#include "fs_images.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -83,22 +83,20 @@ TEST(ConsoleNames, FindsLaunchersOnTheCardWhateverTheirCase)
         << pc.out;
 }
 
-static bool usable(const MountedImage &image)
-{
-    if (image.problem.empty())
-        return true;
-    if (image.must_fail)
-        ADD_FAILURE() << image.problem;
-    return false;
-}
-
 TEST(ConsoleNames, OnAFatCardWrittenByMtoolsPredictsTheConsolesLowerCaseName)
 {
     TempDir work;
-    MountedImage card;
-    mount_fat_with_mtools(work.path, {{"tavro.conf", "gpe *\n"}, {"GAMES/DEMO.GPE", "game"}}, &card);
-    if (!usable(card))
-        GTEST_SKIP() << card.problem;
+    FuseMount card;  // unmounted before work is removed
+    MountTrouble trouble;
+    std::string image = work / "fat.img";
+    if (!make_fat_image(image, &trouble) || !fat_image_put(image, "/tavro.conf", "gpe *\n", &trouble) ||
+        !fat_image_mkdir(image, "/GAMES", &trouble) || !fat_image_put(image, "/GAMES/DEMO.GPE", "game", &trouble) ||
+        !mount_fat_image(image, work / "mnt", &card, &trouble))
+    {
+        if (skip_or_fail(trouble))
+            GTEST_SKIP() << trouble.why;
+        return;
+    }
     // fusefat shows the bare short name as stored, in capitals.
     ASSERT_GE(index_of(readdir_order(card.dir + "/GAMES"), "DEMO.GPE"), 0);
 
@@ -109,14 +107,18 @@ TEST(ConsoleNames, OnAFatCardWrittenByMtoolsPredictsTheConsolesLowerCaseName)
 
 TEST(TypelessFolders, WarnOnThisMachineAndAreANoteWithSd)
 {
-    TempDir work, tree;
-    add_rules(tree.path, "txt /bin/cat\n");
-    make_dir(tree / "games");
-    write_file(tree / "games/a.txt", "");
-    MountedImage fs;
-    mount_typeless(work.path, tree.path, &fs);
-    if (!usable(fs))
-        GTEST_SKIP() << fs.problem;
+    TempDir work;
+    FuseMount fs;  // unmounted before work is removed
+    MountTrouble trouble;
+    if (!mount_typeless_ext2(work.path, &fs, &trouble))
+    {
+        if (skip_or_fail(trouble))
+            GTEST_SKIP() << trouble.why;
+        return;
+    }
+    add_rules(fs.dir, "txt /bin/cat\n");
+    make_dir(fs.dir + "/games");
+    write_file(fs.dir + "/games/a.txt", "");
 
     const std::string what = ": the file system gives its entries no type; tavro shows all its folders as files, "
                              "\".\" and \"..\" included, so none of them can be entered and L does nothing: only "
