@@ -294,8 +294,9 @@ static const Card CARDS[] = {
          make_dir(s->card + "/" + top + "/" + std::string(126, 'c'));
          s->args = {"--sd", s->card, s->card};
          s->warnings = {"warning: " + top + "/" + std::string(126, 'c') + "/: its path on the console has 255 "
-                        "characters; tavro cannot read it: it prints \"Error reading working directory.\" and keeps "
-                        "the previous folder's listing on the screen"};
+                        "characters; tavro cannot read it: tavro prints \"Error reading working directory.\", keeps "
+                        "the previous folder's listing on the screen with the arrow on its first entry, and stands "
+                        "in this one: a file picked there is started here"};
      }},
     {"a symlink to a folder", [](CardSetup *s) {
          make_dir(s->card + "/games");

@@ -150,8 +150,10 @@ TEST(CheckWalk, MeasuresThePathOnTheConsoleNotOnThisMachine)
     EXPECT_EQ(here.warnings,
               std::vector<std::string>{"warning: ./: its path on the console has " +
                                        std::to_string(real_path(card).size()) +
-                                       " characters; tavro cannot read it: it prints \"Error reading working "
-                                       "directory.\" and keeps the previous folder's listing on the screen"});
+                                       " characters; tavro cannot read it: tavro prints \"Error reading "
+                                       "working directory.\", keeps the previous folder's listing on the screen "
+                                       "with the arrow on its first entry, and stands in this one: a file picked "
+                                       "there is started here"});
     EXPECT_EQ(here.files, std::vector<std::string>{});
     EXPECT_EQ(here.exit_code, 1);
 }
@@ -242,8 +244,9 @@ TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
     for (const ReadEntry &e : expected_listing(card.path))
         if (e.name == "secret")
             expected.push_back("warning: secret/: cannot be read (Permission denied); tavro prints \"Error reading "
-                               "working directory.\" and keeps the previous folder's listing on the screen while it "
-                               "stands in this one");
+                               "working directory.\", keeps the previous folder's listing on the screen with the "
+                               "arrow on its first entry, and stands in this one: a file picked there is started "
+                               "here");
         else if (e.name == "locked")
             expected.push_back("warning: locked/: cannot be entered (Permission denied); tavro stays where it is, "
                                "reads that folder again, puts the arrow on the first entry and prints nothing");

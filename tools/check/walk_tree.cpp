@@ -54,11 +54,26 @@ static void warn_walk(Walk *walk, const std::string &text)
     warn(&walk->report->walk_findings, text);
 }
 
-static void warn_unreadable(Walk *walk, const std::string &rel, int error)
+// tavro enters with chdir, then reads with opendir and getcwd: when
+// either fails it stands in the folder, but its listing is the old one.
+static std::string keeps_old_listing()
 {
-    warn_walk(walk, folder_name(rel) + ": cannot be read (" + strerror(error) + "); tavro prints \"" +
-                        READ_ERROR_MESSAGE +
-                        "\" and keeps the previous folder's listing on the screen while it stands in this one");
+    return std::string("tavro prints \"") + READ_ERROR_MESSAGE +
+           "\", keeps the previous folder's listing on the screen with the arrow on its first entry, and stands "
+           "in this one: a file picked there is started here";
+}
+
+static void warn_unreadable(Walk *walk, const std::string &shown_rel, int error)
+{
+    warn_walk(walk, shown_rel + ": cannot be read (" + strerror(error) + "); " + keeps_old_listing());
+}
+
+// chdir fails: tavro reads the folder it stands in again.
+static void warn_not_enterable(Walk *walk, const std::string &shown_rel, int error)
+{
+    warn_walk(walk, shown_rel + ": cannot be entered (" + strerror(error) +
+                        "); tavro stays where it is, reads that folder again, puts the arrow on the first entry and "
+                        "prints nothing");
 }
 
 // Every entry readdir returns, in its order; -1 with errno when the folder
@@ -269,17 +284,14 @@ static void visit_folder(Walk *walk, int fd, const Place &place)
     if (place.console_path.size() >= static_cast<size_t>(PATH_BUFFER_SIZE)) {
         close(fd);
         warn_walk(walk, shown_rel + ": its path on the console has " + std::to_string(place.console_path.size()) +
-                            " characters; tavro cannot read it: it prints \"" + READ_ERROR_MESSAGE +
-                            "\" and keeps the previous folder's listing on the screen");
+                            " characters; tavro cannot read it: " + keeps_old_listing());
         return;
     }
     // tavro enters a folder with chdir, which needs search permission.
     if (faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
         int error = errno;
         close(fd);
-        warn_walk(walk, shown_rel + ": cannot be entered (" + strerror(error) +
-                            "); tavro stays where it is, reads that folder again, puts the arrow on the first "
-                            "entry and prints nothing");
+        warn_not_enterable(walk, shown_rel, error);
         return;
     }
     // readdir takes one descriptor; the other stays for the entries.
@@ -287,12 +299,12 @@ static void visit_folder(Walk *walk, int fd, const Place &place)
     if (dirfd < 0) {
         int error = errno;
         close(fd);
-        warn_unreadable(walk, rel, error);
+        warn_unreadable(walk, shown_rel, error);
         return;
     }
     std::vector<ReadEntry> entries;
     if (read_all(fd, &entries) != 0) {
-        warn_unreadable(walk, rel, errno);
+        warn_unreadable(walk, shown_rel, errno);
         close(dirfd);
         return;
     }
@@ -311,11 +323,19 @@ static void visit_folder(Walk *walk, int fd, const Place &place)
         }
         int sub = openat(dirfd, name.c_str(), FOLDER_FLAGS);
         std::string console = walk->on_card ? console_name(name) : name;
+        Place inside = {rel + name + "/", place.console_rel + console + "/", place.console_path + "/" + console};
         if (sub < 0) {
-            warn_unreadable(walk, rel + name + "/", errno);
+            // Without read permission the folder cannot be opened here,
+            // though tavro may still enter it.
+            int error = errno;
+            std::string shown_sub = both_names(inside.rel, inside.console_rel);
+            if (faccessat(dirfd, name.c_str(), X_OK, AT_EACCESS) != 0)
+                warn_not_enterable(walk, shown_sub, errno);
+            else
+                warn_unreadable(walk, shown_sub, error);
             continue;
         }
-        visit_folder(walk, sub, {rel + name + "/", place.console_rel + console + "/", place.console_path + "/" + console});
+        visit_folder(walk, sub, inside);
     }
     close(dirfd);
 }
@@ -326,7 +346,7 @@ void walk_tree(const std::string &tree_path, const std::string &console_path, bo
     Walk walk = {rules, report, on_card};
     int fd = open(tree_path.c_str(), FOLDER_FLAGS & ~O_NOFOLLOW);
     if (fd < 0) {
-        warn_unreadable(&walk, "", errno);
+        warn_unreadable(&walk, folder_name(""), errno);
         return;
     }
     visit_folder(&walk, fd, {"", "", console_path});
