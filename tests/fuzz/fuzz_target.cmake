@@ -1,7 +1,7 @@
 # The rules reader's libFuzzer target, in a build of its own made with
-# clang (scripts/fuzz): the reader's sources are compiled into it with
-# coverage, ASan and UBSan, with the one support file the check needs
-# (no GoogleTest here).
+# clang (scripts/fuzz): the reader's sources, and tavro-check's second
+# reading of the rules file, are compiled into it with coverage, ASan and
+# UBSan, with the one support file the check needs (no GoogleTest here).
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "TAVRO_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++), not ${CMAKE_CXX_COMPILER_ID}")
 endif()
@@ -12,8 +12,10 @@ add_executable(fuzz_rules
   ${fuzz_dir}/../support/caught_stdout.cpp
   ${CMAKE_SOURCE_DIR}/src/launch/load_rules.cpp
   ${CMAKE_SOURCE_DIR}/src/launch/match_rule.cpp
-  ${CMAKE_SOURCE_DIR}/src/launch/free_rules.cpp)
-target_include_directories(fuzz_rules PRIVATE ${CMAKE_SOURCE_DIR}/src ${fuzz_dir}/../support)
+  ${CMAKE_SOURCE_DIR}/src/launch/free_rules.cpp
+  ${CMAKE_SOURCE_DIR}/tools/check/rules_reading.cpp)
+target_include_directories(fuzz_rules PRIVATE ${CMAKE_SOURCE_DIR}/src ${fuzz_dir}/../support
+                           ${CMAKE_SOURCE_DIR}/tools/check)
 target_link_libraries(fuzz_rules PRIVATE PkgConfig::SDL tavro_warnings)
 target_compile_options(fuzz_rules PRIVATE -g -O1 -fsanitize=fuzzer,address,undefined
                        -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -2,6 +2,7 @@
 
 #include "caught_stdout.h"
 #include "launch/launch_rules.h"
+#include "rules_reading.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +25,11 @@ struct Pair {
 };
 
 struct Reference {
+    std::vector<std::string> tokens;
+    std::vector<int> lines;  // each token's line, from 1
     std::vector<Pair> pairs;
     bool too_long = false;
+    size_t stop = 0;  // the token too long, when too_long
 };
 
 bool is_white(unsigned char c)
@@ -38,21 +42,25 @@ bool is_white(unsigned char c)
 // bytes ends the file, keeping the pairs before it.
 Reference reference_rules(const std::string &text)
 {
-    std::vector<std::string> tokens;
+    Reference ref;
+    std::vector<std::string> &tokens = ref.tokens;
     size_t i = 0;
+    int line = 1;
     while (i < text.size()) {
         while (i < text.size() && is_white(static_cast<unsigned char>(text[i])))
-            i++;
+            line += text[i++] == '\n';
         size_t start = i;
         while (i < text.size() && !is_white(static_cast<unsigned char>(text[i])))
             i++;
-        if (i > start)
+        if (i > start) {
             tokens.push_back(text.substr(start, i - start));
+            ref.lines.push_back(line);
+        }
     }
-    Reference ref;
     for (size_t t = 0; ref.pairs.size() < static_cast<size_t>(MAX_RULES) && t < tokens.size(); t += 2) {
         if (tokens[t].size() > MAX_TOKEN || (t + 1 < tokens.size() && tokens[t + 1].size() > MAX_TOKEN)) {
             ref.too_long = true;
+            ref.stop = tokens[t].size() > MAX_TOKEN ? t : t + 1;
             break;
         }
         if (t + 1 >= tokens.size())
@@ -212,6 +220,81 @@ std::string check_matches(const Reference &ref, const LaunchRules &rules, const 
     return "";
 }
 
+const char *fate_name(TokenFate fate)
+{
+    switch (fate) {
+    case FATE_KEPT: return "kept";
+    case FATE_LOST: return "lost";
+    case FATE_PAST_TENTH: return "past the tenth";
+    case FATE_NO_PARTNER: return "without a partner";
+    }
+    return "?";
+}
+
+// What becomes of pair k and of a lone last token, by the reference: the
+// pairs it keeps are kept, the others up to the tenth are lost after a
+// token too long, and nothing past the twentieth token is read.
+TokenFate reference_pair_fate(const Reference &ref, size_t k)
+{
+    if (k < ref.pairs.size())
+        return FATE_KEPT;
+    return k < static_cast<size_t>(MAX_RULES) ? FATE_LOST : FATE_PAST_TENTH;
+}
+
+TokenFate reference_last_fate(const Reference &ref)
+{
+    if (ref.tokens.size() > 2 * static_cast<size_t>(MAX_RULES))
+        return FATE_PAST_TENTH;
+    return ref.too_long ? FATE_LOST : FATE_NO_PARTNER;
+}
+
+std::string token_problem(const char *which, size_t i, const RulesToken &got, const Reference &ref)
+{
+    const std::string &want = ref.tokens[i];
+    if (got.bytes == want.substr(0, MAX_TOKEN + 1) && got.size == want.size() && got.line == ref.lines[i])
+        return "";
+    return std::string("tavro-check's ") + which + " token " + std::to_string(i + 1) + " is [" +
+           printable(got.bytes) + "] of " + std::to_string(got.size) + " bytes on line " + std::to_string(got.line) +
+           ", reference [" + printable(want) + "] on line " + std::to_string(ref.lines[i]);
+}
+
+// tavro-check's second reading (tools/check/rules_reading.h) against the
+// reference: the tokens it keeps, the stopping token, and the fate it
+// gives every pair and a lone last token.
+std::string check_second_reading(const Reference &ref, const std::string &text)
+{
+    RulesReading r = read_rules_text(text);
+    size_t n = ref.tokens.size();
+    if (r.count != n)
+        return "tavro-check counts " + std::to_string(r.count) + " tokens, reference " + std::to_string(n);
+    const size_t read = std::min(n, 2 * static_cast<size_t>(MAX_RULES));
+    if (r.read.size() != read || r.past.size() != std::min(n - read, size_t{20}))
+        return "tavro-check keeps " + std::to_string(r.read.size()) + " + " + std::to_string(r.past.size()) +
+               " tokens of " + std::to_string(n);
+    for (size_t i = 0; i < r.read.size(); i++)
+        if (std::string p = token_problem("read", i, r.read[i], ref); !p.empty())
+            return p;
+    for (size_t i = 0; i < r.past.size(); i++)
+        if (std::string p = token_problem("past", read + i, r.past[i], ref); !p.empty())
+            return p;
+    if (n > 0)
+        if (std::string p = token_problem("last", n - 1, r.last, ref); !p.empty())
+            return p;
+    long want_stop = ref.too_long ? static_cast<long>(ref.stop) : -1;
+    if (r.stop != want_stop)
+        return "tavro-check stops at token " + std::to_string(r.stop) + ", reference at " + std::to_string(want_stop);
+    for (size_t k = 0; k < r.pairs(); k++)
+        if (r.pair_fate(k) != reference_pair_fate(ref, k))
+            return "tavro-check has pair " + std::to_string(k + 1) + " " + fate_name(r.pair_fate(k)) +
+                   ", reference " + fate_name(reference_pair_fate(ref, k));
+    if (r.lone() != (n % 2 == 1))
+        return "tavro-check's lone last token disagrees with the reference";
+    if (r.lone() && r.last_fate() != reference_last_fate(ref))
+        return std::string("tavro-check has the last token ") + fate_name(r.last_fate()) + ", reference " +
+               fate_name(reference_last_fate(ref));
+    return "";
+}
+
 }  // namespace
 
 std::string check_rules_input(const uint8_t *data, size_t size)
@@ -231,6 +314,8 @@ std::string check_rules_input(const uint8_t *data, size_t size)
     std::string problem = check_table(ref, rules, result, out);
     if (problem.empty())
         problem = check_matches(ref, rules, names_to_try(names, ref));
+    if (problem.empty())
+        problem = check_second_reading(ref, text);
     if (problem.empty())
         free_rules(&rules);
     return problem.empty() ? "" : problem + "\nrules file: [" + printable(text) + "]";

@@ -1,60 +1,18 @@
 #include "check.h"
+#include "rules_reading.h"
 
 #include "screen/screen_drawing.h"
 
 #include <cstring>
 
-// What "%s" in fscanf takes as white space in the C locale.
-static const char *const SPACE = " \t\n\v\f\r";
 static const size_t LONGEST_TOKEN = TOKEN_BUFFER_SIZE - 1;
-static const size_t TOKENS_READ = 2 * MAX_RULES;
 // Past the one line per file, tavro.conf gets at most this many findings,
 // and a file that is plainly not a rules file its first few.
 static const size_t MOST_FINDINGS = 20;
 static const size_t NOT_RULES_FINDINGS = 5;
 
-struct Token {
-    std::string bytes;  // NUL bytes included, cut after 512
-    int line;
-    size_t size;        // its whole length, as load_rules counts it
-};
-
-// The tokens tavro reads (the first twenty), those just past them, the
-// last, and how many there are: all a finding needs, at any file size.
-struct Tokens {
-    std::vector<Token> read;
-    std::vector<Token> past;  // the first pairs past the tenth
-    Token last;
-    size_t count = 0;
-};
-
-static const size_t PAST_KEPT = 2 * 10;
-
-static Tokens split_tokens(const std::string &text)
-{
-    Tokens t;
-    int line = 1;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (std::memchr(SPACE, text[i], 6) != nullptr) {
-            if (text[i] == '\n')
-                line++;
-            i++;
-            continue;
-        }
-        size_t start = i;
-        while (i < text.size() && std::memchr(SPACE, text[i], 6) == nullptr)
-            i++;
-        Token token{text.substr(start, std::min(i - start, LONGEST_TOKEN + 1)), line, i - start};
-        if (t.count < TOKENS_READ)
-            t.read.push_back(token);
-        else if (t.count < TOKENS_READ + PAST_KEPT)
-            t.past.push_back(token);
-        t.last = token;
-        t.count++;
-    }
-    return t;
-}
+using Token = RulesToken;
+using Tokens = RulesReading;
 
 static std::string at_line(const Token &t)
 {
@@ -64,15 +22,6 @@ static std::string at_line(const Token &t)
 static std::string pair_text(const Token &suffix, const Token &launcher, size_t k)
 {
     return "pair " + std::to_string(k + 1) + " \"" + shortened(suffix.bytes) + " " + shortened(launcher.bytes) + "\"";
-}
-
-// The first token that load_rules reads and finds too long, or -1.
-static long stopping_token(const Tokens &t)
-{
-    for (size_t j = 0; j < t.read.size(); j++)
-        if (t.read[j].size > LONGEST_TOKEN)
-            return static_cast<long>(j);
-    return -1;
 }
 
 // A token that can be neither a suffix of a name on the card nor a
@@ -120,11 +69,9 @@ void scan_rules_text(const std::string &text, Findings *all)
 {
     Findings found;
     Findings *warnings = &found;
-    Tokens t = split_tokens(text);
+    Tokens t = read_rules_text(text);
     size_t n = t.count;
-    size_t pairs = n / 2;
-    bool lone = n % 2 == 1;
-    size_t last = n - 1;
+    size_t pairs = t.pairs();
 
     encoding_findings(text, warnings);
     if (t.read.size() < 2)
@@ -132,19 +79,19 @@ void scan_rules_text(const std::string &text, Findings *all)
                            ", not one suffix and launcher pair; no file can start");
     comment_findings(t, warnings);
 
-    long stop = stopping_token(t);
-    if (stop >= 0) {
-        const Token &tk = t.read[static_cast<size_t>(stop)];
-        warn(warnings, at_line(tk) + "token " + std::to_string(stop + 1) + " has " + std::to_string(tk.size) +
+    if (t.stop >= 0) {
+        const Token &tk = t.read[static_cast<size_t>(t.stop)];
+        warn(warnings, at_line(tk) + "token " + std::to_string(t.stop + 1) + " has " + std::to_string(tk.size) +
                            " bytes, more than 511; tavro stops reading there");
-        size_t first_lost = static_cast<size_t>(stop) / 2;
-        for (size_t k = first_lost; k < pairs && k < static_cast<size_t>(MAX_RULES); k++)
-            warn(warnings, at_line(t.read[2 * k]) + pair_text(t.read[2 * k], t.read[2 * k + 1], k) + " is lost");
-        if (lone && last < TOKENS_READ)
-            warn(warnings, at_line(t.last) + "last token \"" + shortened(t.last.bytes) + "\" is lost");
-    } else if (lone && last < TOKENS_READ) {
-        warn(warnings, at_line(t.last) + "last token \"" + shortened(t.last.bytes) + "\" has no partner; tavro ignores it");
+        for (size_t k = 0; k < pairs && t.pair_fate(k) != FATE_PAST_TENTH; k++)
+            if (t.pair_fate(k) == FATE_LOST)
+                warn(warnings, at_line(t.read[2 * k]) + pair_text(t.read[2 * k], t.read[2 * k + 1], k) + " is lost");
     }
+    const std::string last = "last token \"" + shortened(t.last.bytes) + "\"";
+    if (t.lone() && t.last_fate() == FATE_LOST)
+        warn(warnings, at_line(t.last) + last + " is lost");
+    else if (t.lone() && t.last_fate() == FATE_NO_PARTNER)
+        warn(warnings, at_line(t.last) + last + " has no partner; tavro ignores it");
     // load_rules never reads past the tenth pair: one line for them all.
     if (pairs > static_cast<size_t>(MAX_RULES)) {
         std::vector<std::string> items;
@@ -157,8 +104,8 @@ void scan_rules_text(const std::string &text, Findings *all)
                            " past the tenth; tavro ignores " + (extra == 1 ? "it" : "them") + ": " + listed(items) +
                            more);
     }
-    if (lone && last >= TOKENS_READ)
-        warn(warnings, at_line(t.last) + "last token \"" + shortened(t.last.bytes) + "\" is past the tenth pair; tavro ignores it");
+    if (t.lone() && t.last_fate() == FATE_PAST_TENTH)
+        warn(warnings, at_line(t.last) + last + " is past the tenth pair; tavro ignores it");
 
     size_t bad = 0;
     for (const Token &tk : t.read)

@@ -1,0 +1,61 @@
+#include "rules_reading.h"
+
+#include <algorithm>
+#include <cstring>
+
+// What "%s" in fscanf takes as white space in the C locale.
+static const char SPACE[] = " \t\n\v\f\r";
+static const size_t LONGEST_TOKEN = TOKEN_BUFFER_SIZE - 1;
+static const size_t TOKENS_READ = 2 * MAX_RULES;
+static const size_t PAST_KEPT = 20;
+
+static bool is_space(char c)
+{
+    return std::memchr(SPACE, c, sizeof SPACE - 1) != nullptr;
+}
+
+RulesReading read_rules_text(const std::string &text)
+{
+    RulesReading r;
+    int line = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (is_space(text[i])) {
+            line += text[i] == '\n';
+            i++;
+            continue;
+        }
+        size_t start = i;
+        while (i < text.size() && !is_space(text[i]))
+            i++;
+        RulesToken token{text.substr(start, std::min(i - start, LONGEST_TOKEN + 1)), line, i - start};
+        if (r.count < TOKENS_READ) {
+            if (r.stop < 0 && token.size > LONGEST_TOKEN)
+                r.stop = static_cast<long>(r.count);
+            r.read.push_back(token);
+        } else if (r.count < TOKENS_READ + PAST_KEPT) {
+            r.past.push_back(token);
+        }
+        r.last = token;
+        r.count++;
+    }
+    return r;
+}
+
+// load_rules reads a pair at a time and stops at the pair that holds the
+// stopping token.
+TokenFate RulesReading::pair_fate(size_t k) const
+{
+    if (k >= static_cast<size_t>(MAX_RULES))
+        return FATE_PAST_TENTH;
+    if (stop >= 0 && k >= static_cast<size_t>(stop) / 2)
+        return FATE_LOST;
+    return FATE_KEPT;
+}
+
+TokenFate RulesReading::last_fate() const
+{
+    if (count - 1 >= TOKENS_READ)
+        return FATE_PAST_TENTH;
+    return stop >= 0 ? FATE_LOST : FATE_NO_PARTNER;
+}
