@@ -6,7 +6,9 @@
 #include "screen_probe.h"
 
 #include <SDL_ttf.h>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -190,10 +192,19 @@ static const Card CARDS[] = {
          s->warnings = {"warning: rule 1 \"gpe *\" matches no file; GAME.GPE would match but for case: tavro "
                         "compares suffixes case and all; write the suffix as the name ends"};
      }},
+    {"a name that ends in a suffix exactly but is an earlier rule's, which is no matter of case", [](CardSetup *s) {
+         add_rules(s->card, "run *\nun /bin/sh\n");
+         add_program(s->card + "/a.run");
+         s->notes = {"note: rule 2 \"un /bin/sh\" matches no file under TREE",
+                     "note: rule 2 \"un /bin/sh\": /bin/sh found on this machine as an executable file"};
+         s->check_notes = true;
+         s->exit_code = 0;
+     }},
     {"a rule that matches no file, which is only a note", [](CardSetup *s) {
          add_rules(s->card, "run *\nogg /bin/cat\n");
          add_program(s->card + "/a.run");
-         s->notes = {"note: rule 2 \"ogg /bin/cat\" matches no file under TREE"};
+         s->notes = {"note: rule 2 \"ogg /bin/cat\" matches no file under TREE",
+                     "note: rule 2 \"ogg /bin/cat\": /bin/cat found on this machine as an executable file"};
          s->check_notes = true;
          s->exit_code = 0;
      }},
@@ -229,10 +240,9 @@ static const Card CARDS[] = {
          write_file(s->card + "/sub/deeper/show", "", 0644);
          make_dir(s->card + "/unused");
          // Directories come first, so the deepest folder is walked first.
-         s->warnings = {"warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, not on PATH",
-                        "warning: rule 1 \"txt show\": sub/deeper/show is not an executable file",
-                        "warning: rule 1 \"txt show\": show is missing"};
-         s->notes = {"note: rule 1 \"txt show\": sub/show is there"};
+         s->warnings = {"warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, "
+                        "not on PATH; found in 1 of the 3 folders that use it",
+                        "warning: rule 1 \"txt show\": sub/deeper/show is not an executable file, show is missing"};
          s->check_notes = true;
      }},
     {"absolute launchers that are missing or not executable", [](CardSetup *s) {
@@ -363,3 +373,40 @@ INSTANTIATE_TEST_SUITE_P(OneProblemEach, CardCheck, ::testing::ValuesIn(CARDS),
                                  name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+// The README's bound: each rule adds at most four lines, however many
+// folders use its launcher. Rule 1 is the worst case: a literal star, and
+// a relative launcher missing from many folders.
+TEST(CardCheck, EachRuleAddsAtMostFourLines)
+{
+    TempDir card;
+    add_font(card.path);
+    add_rules(card.path, "*.txt show\n*.ogg /bin/cat\ngpe *\nrun *\nun /bin/sh\nmp3 /mnt/sd/player\n");
+    write_file(card / "a*.txt", "");
+    for (int i = 0; i < 14; i++) {
+        std::string folder = card / ("f" + std::to_string(i));
+        make_dir(folder);
+        write_file(folder + "/b*.txt", "");
+    }
+    write_file(card / "f0/show", "", 0755);
+    write_file(card / "c*.ogg", "");
+    add_program(card / "GAME.GPE");
+    add_program(card / "a.run");
+
+    CheckRun run = run_check({card.path});
+    std::vector<int> lines(6);
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);)
+        for (int i = 0; i < 6; i++) {
+            std::string rule = "rule " + std::to_string(i + 1);
+            lines[static_cast<size_t>(i)] += line.rfind(rule + ":", 0) == 0 || line.find(rule + " \"") != std::string::npos;
+        }
+    EXPECT_EQ(lines, (std::vector<int>{4, 3, 2, 1, 3, 3})) << run.out;
+    // 14 of the 15 folders lack show: ten named, then the rest counted.
+    const std::string lacking = "warning: rule 1 \"*.txt show\": ";
+    size_t at = run.out.find(lacking + "f");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+    EXPECT_EQ(line.substr(line.size() - 11), " and 4 more") << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 9) << line;
+}

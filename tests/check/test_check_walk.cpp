@@ -66,6 +66,9 @@ TEST(CleanCard, ListsEveryFileWithItsCommandWarnsOfNothingAndExitsZero)
     }, &lines);
     for (const std::string &line : lines)
         expected += line + "\n";
+    expected += "note: rule 2 \"txt /bin/cat\": /bin/cat found on this machine as an executable file\n"
+                "note: rule 3 \"ogg /mnt/sd/apps/player\": /mnt/sd/apps/player found on the card, at " +
+                real_path(card.path) + "/apps/player\n";
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.exit_code, 0);
     struct stat st;
@@ -184,9 +187,10 @@ TEST(CheckWalk, ReadsTheRulesInStartAndWalksTree)
     EXPECT_EQ(run.files, files) << run.out;
     EXPECT_EQ(run.warnings,
               (std::vector<std::string>{
-                  "warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, not on PATH",
+                  "warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, not on "
+                  "PATH; found in 1 of the 2 folders that use it",
                   "warning: rule 1 \"txt show\": show is missing"}));
-    EXPECT_EQ(run.notes, std::vector<std::string>{"note: rule 1 \"txt show\": sub/show is there"});
+    EXPECT_EQ(run.notes, std::vector<std::string>{});
     EXPECT_EQ(run.exit_code, 1);
 }
 

@@ -58,7 +58,7 @@ std::string shortened(const std::string &token);
 // both parts shown.
 std::string exec_line(const std::string &command, const std::string &name);
 // Items for one line: at most ten, then "and N more".
-std::string listed(const std::vector<std::string> &items);
+std::string listed(const std::vector<std::string> &items, const char *between = " ");
 // `rule N "suffix launcher"`, N counted from 1.
 std::string rule_name(const LaunchRules *rules, int i);
 

@@ -68,6 +68,8 @@ static void check_on_card(const std::string &name, const std::string &launcher, 
         problem = kind_problem(st);
     if (!problem.empty())
         warn(findings, name + " " + problem + " (looked for at " + shown(where) + ")");
+    else
+        note(findings, name + " found on the card, at " + shown(mount == "/" ? "/" + found : mount + "/" + found));
 }
 
 static void check_absolute(const LaunchRules *rules, int i, const std::string &mount, Findings *findings)
@@ -89,23 +91,31 @@ static void check_absolute(const LaunchRules *rules, int i, const std::string &m
         note(findings, name + " is not on this machine; not checked (it may be in the console's firmware)");
     else if (!problem.empty())
         warn(findings, name + " " + problem);
+    else
+        note(findings, name + " found on this machine as an executable file");
 }
 
-// A relative launcher is a warning only where some folder lacks it.
+// A relative launcher is a warning only where some folder lacks it. The
+// folders that lack it share one line, so that a rule stays within four
+// lines however many folders use it.
 static void check_relative(const LaunchRules *rules, int i, Report *report)
 {
     const Findings &uses = report->relative_uses[i];
-    bool lacking = false;
+    std::vector<std::string> lacking;
     for (const Finding &use : uses)
-        lacking = lacking || use.level == WARNING;
+        if (use.level == WARNING)
+            lacking.push_back(use.text);
     std::string text = rule_name(rules, i) + ": " + shown(rules->launchers[i]) +
                        " is relative; tavro looks for it in the browsed folder, not on PATH";
-    if (lacking)
-        warn(&report->rule_findings, text);
-    else
+    if (lacking.empty()) {
         note(&report->rule_findings, text + (uses.empty() ? "" : "; found in every folder that uses it"));
-    for (const Finding &use : uses)
-        report->rule_findings.push_back({use.level, rule_name(rules, i) + ": " + use.text});
+        return;
+    }
+    size_t found = uses.size() - lacking.size();
+    warn(&report->rule_findings, text + (found == 0 ? std::string()
+                                                    : "; found in " + std::to_string(found) + " of the " +
+                                                          std::to_string(uses.size()) + " folders that use it"));
+    warn(&report->rule_findings, rule_name(rules, i) + ": " + listed(lacking, ", "));
 }
 
 // "*.txt": a suffix is matched byte for byte, so a star or a question

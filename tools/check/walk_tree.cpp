@@ -208,8 +208,11 @@ static void note_matches(Walk *walk, const std::string &pc_name, const std::stri
         std::string suffix = rules->suffixes[i];
         for (char &c : suffix)
             c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        // A name that ends in the suffix as written, but that an earlier
+        // rule takes, is no matter of case.
         if (walk->report->case_only[i].empty() && suffix.size() <= lower.size() &&
-            lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0)
+            lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            name.compare(name.size() - suffix.size(), suffix.size(), rules->suffixes[i]) != 0)
             walk->report->case_only[i] = path;
     }
 }
