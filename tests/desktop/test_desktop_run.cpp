@@ -4,6 +4,7 @@
 // ignores keys.
 #include "child.h"
 #include "fixtures.h"
+#include "input/gp2x_buttons.h"
 #include "window_program.h"
 
 #include <cerrno>
@@ -211,8 +212,9 @@ TEST(DesktopArguments, HelpPrintsEveryKeyWithItsButton)
     const struct {
         const char *key;
         int button;
-    } keys[] = {{"Up", 0},     {"Down", 4},          {"Page Up", 15}, {"Page Down", 14}, {"Backspace", 10},
-                {"Enter", 11}, {"keypad Enter", 11}, {"Space", 18},   {"Escape", 8}};
+    } keys[] = {{"Up", GP2X_BUTTON_UP},       {"Down", GP2X_BUTTON_DOWN},       {"Page Up", GP2X_BUTTON_Y},
+                {"Page Down", GP2X_BUTTON_X}, {"Backspace", GP2X_BUTTON_L},     {"Enter", GP2X_BUTTON_R},
+                {"keypad Enter", GP2X_BUTTON_R}, {"Space", GP2X_BUTTON_CLICK}, {"Escape", GP2X_BUTTON_START}};
     for (const auto &k : keys) {
         std::string line = "\n  " + std::string(k.key) + " ";
         size_t at = r.out.find(line);
