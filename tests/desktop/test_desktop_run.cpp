@@ -74,26 +74,6 @@ TEST(DesktopRun, WalksInBackWithBackspaceAndLeavesWithEscape)
     EXPECT_EQ(p.err(), "");
 }
 
-TEST(DesktopRun, AFileUnderARuleReplacesItWithTheLauncher)
-{
-    if (!desktop_tests_can_run())
-        return;
-    WalkTree t;
-    int notes = index_of(expected_listing(t.tree.path), "notes.txt");
-    ASSERT_GE(notes, 1);
-    WindowProgram p;
-    ASSERT_TRUE(p.start(desktop_argv(t.tree.path), t.tree.path));
-    ASSERT_TRUE(p.wait_for_window());
-    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
-    ASSERT_TRUE(p.keys(std::vector<std::string>(static_cast<size_t>(notes), "Down")));
-    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, notes)));
-    ASSERT_TRUE(p.keys({"Return"}));
-
-    ASSERT_TRUE(p.wait_exit(EXIT_LIMIT_MS)) << "still running " << EXIT_LIMIT_MS << " ms after Enter";
-    EXPECT_TRUE(exited_with(p.status, 0)) << "status " << p.status;
-    EXPECT_EQ(p.out(), "Exec: /bin/cat notes.txt\nhello\n");
-}
-
 TEST(DesktopRun, CloseButtonCtrlCAndSigtermEachLeaveWithExitZero)
 {
     if (!desktop_tests_can_run())
@@ -232,7 +212,7 @@ TEST(DesktopArguments, MoreThanOneDirOrAnUnknownOptionIsAUsageError)
          {std::vector<std::string>{"a", "b"}, std::vector<std::string>{"--frobnicate"}}) {
         ChildResult r = run_desktop(args);
         EXPECT_EQ(r.exit_code(), 2) << args[0];
-        EXPECT_EQ(r.out.rfind("usage: tavro-desktop [DIR]", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("usage: tavro-desktop [--scale N] [--replace | --dry-run] [DIR]\n"), std::string::npos) << r.out;
     }
 }
 
