@@ -224,14 +224,14 @@ TEST(DesktopLaunch, CtrlCDuringAChildEndsOnlyTheChild)
     pid_t child = atoi(read_file(t.out / "pid").c_str());
     ASSERT_GT(child, 0);
     // As the terminal sends Ctrl-C: to both.
-    kill(p.pid, SIGINT);
+    ASSERT_TRUE(p.signal(SIGINT));
     kill(child, SIGINT);
     ASSERT_TRUE(wait_for_err_lines(p, 1));
     EXPECT_EQ(p.err(), "tavro-desktop: /bin/sh was ended by signal 2 (Interrupt)\n");
     EXPECT_TRUE(p.wait_for_screen(screen_at(t.tree.path, wait)));
     EXPECT_TRUE(p.running()) << "Ctrl-C ended tavro-desktop, status " << p.status;
     // Once the child is gone, Ctrl-C acts as Start again.
-    kill(p.pid, SIGINT);
+    ASSERT_TRUE(p.signal(SIGINT));
     ASSERT_TRUE(p.wait_exit(EXIT_LIMIT_MS));
     EXPECT_TRUE(exited_with(p.status, 0)) << "status " << p.status;
 }

@@ -93,7 +93,7 @@ TEST(DesktopRun, CloseButtonCtrlCAndSigtermEachLeaveWithExitZero)
         if (c.signal == 0)
             p.request_close();
         else
-            kill(p.pid, c.signal);
+            ASSERT_TRUE(p.signal(c.signal));
         if (!p.wait_exit(EXIT_LIMIT_MS)) {
             ADD_FAILURE() << "still running " << EXIT_LIMIT_MS << " ms later";
             continue;

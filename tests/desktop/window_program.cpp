@@ -188,6 +188,15 @@ bool exited_with(int status, int code)
     return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
+::testing::AssertionResult WindowProgram::signal(int sig)
+{
+    if (pid <= 0)
+        return ::testing::AssertionFailure() << "not running, so signal " << sig << " is not sent";
+    if (kill(pid, sig) != 0)
+        return ::testing::AssertionFailure() << "kill " << pid << ": " << strerror(errno);
+    return ::testing::AssertionSuccess();
+}
+
 WindowProgram::~WindowProgram()
 {
     if (pid > 0) {

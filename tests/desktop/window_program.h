@@ -57,6 +57,10 @@ struct WindowProgram {
     bool cursor_shown();
     // What a window manager sends for the close button.
     void request_close();
+    // Sends sig to the program while it runs. Never kill(pid) by hand:
+    // once it has ended pid is -1, and kill(-1) signals every process
+    // there is, the test run's own shell and CI's included.
+    ::testing::AssertionResult signal(int sig);
     // Waits up to ms for the program to end; false if it still runs.
     bool wait_exit(int ms);
     bool running();
