@@ -2,10 +2,13 @@
 # toolchain: Debian's armel cross compiler and the armel sysroot stand in
 # for Open2x. Sourced by scripts/test-arm after common.sh and arm.sh.
 #
-# The dynamic builds configure, compile and link. The static builds only
-# configure: Debian's armel SDL is a desktop SDL that pulls in X11,
-# PulseAudio, ALSA and libcaca, whose static archives Debian does not all
-# ship (PulseAudio has none), so their link line is checked instead.
+# gp2x_check: against Debian's armel SDL the dynamic builds configure,
+# compile and link. Its static builds only configure: Debian's armel SDL
+# is a desktop SDL that pulls in X11, PulseAudio, ALSA and libcaca, whose
+# static archives Debian does not all ship (PulseAudio has none), so
+# their link line is checked instead.
+# gp2x_static_check: the complete static link, against the console-like
+# sysroot that static-sdl.sh builds, and its runs under qemu-arm.
 
 # gp2x_configure DIR ARGS... : a fresh configure with the example file.
 gp2x_configure() {
