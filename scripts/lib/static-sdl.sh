@@ -210,20 +210,25 @@ static_sdl_sysroot() {
     for line in "${lines[@]}"; do
         read -r pkg version <<<"$line"
         if ! static_sdl_fetch "$cache" "$pkg" "$version"; then
-            # Old lists name versions that the archive has since replaced.
-            static_sdl_apt_update "$work" &&
-                [ "$(static_sdl_versions)" = "$versions" ] &&
-                static_sdl_fetch "$cache" "$pkg" "$version" || {
-                if [ "$pkg" != sdl-ttf2.0 ]; then
-                    static_sdl_fail "the archive did not give the source of $pkg $version"
-                    return 1
+            # Old lists name versions that the archive has since replaced:
+            # read them again once, and start over if the versions moved.
+            if [ -z "${STATIC_SDL_REFRESHED:-}" ]; then
+                STATIC_SDL_REFRESHED=1
+                static_sdl_apt_update "$work" || return 1
+                if [ "$(static_sdl_versions)" != "$versions" ]; then
+                    static_sdl_sysroot "$sysroot" "$work"
+                    return
                 fi
+            fi
+            if ! static_sdl_fetch "$cache" "$pkg" "$version"; then
+                [ "$pkg" = sdl-ttf2.0 ] ||
+                    static_sdl_fail "the archive did not give the source of $pkg $version" || return 1
                 echo "static-sdl: the archive did not give the source of $pkg $version:" \
                     "taking libSDL_ttf.a from Debian's armel libsdl-ttf2.0-dev $version instead" >&2
                 static_sdl_ttf_from_deb "$cache" "$version" "$sysroot" "$work" || return 1
                 origin+="$pkg=$version(Debian's armel build) "
                 continue
-            }
+            fi
         fi
         local dir=$work/src/$pkg
         static_sdl_unpack "$cache" "$pkg" "$version" "$dir" || return 1
