@@ -230,10 +230,17 @@ gp2x_check_static_runs() {
         >"$card.out" 2>"$trace") &
     pid=$!
     sleep 1
+    # A slow machine may take longer to reach the listing; wait for it.
+    local i
+    for i in $(seq 100); do
+        grep -q '^[0-9]* getdents64(' "$trace" 2>/dev/null && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
     if ! kill -0 "$pid" 2>/dev/null; then
         wait "$pid" || status=$?
         cat "$card.out" >&2
-        gp2x_fail "tavro.gpe in $card ended within a second (status $status)"
+        gp2x_fail "tavro.gpe in $card ended after starting (status $status)"
         return 1
     fi
     kill -KILL "$pid"
