@@ -73,6 +73,21 @@ std::string last_line(const std::string &text)
     return p.keys(std::vector<std::string>(static_cast<size_t>(std::abs(to - from)), to > from ? "Down" : "Up"));
 }
 
+// Starts tavro-desktop with argv in tree and puts the arrow on entry
+// `index` of its first screen.
+::testing::AssertionResult start_on_entry(WindowProgram &p, const std::vector<std::string> &argv,
+                                          const std::string &tree, int index)
+{
+    if (!p.start(argv, tree))
+        return ::testing::AssertionFailure() << "tavro-desktop did not start";
+    ::testing::AssertionResult shown = p.wait_for_window();
+    if (shown)
+        shown = p.wait_for_screen(screen_at(tree, 0));
+    if (shown)
+        shown = move_arrow(p, 0, index);
+    return shown;
+}
+
 // A file that starts as an ELF header: 32-bit little-endian, relocatable
 // (so that no binfmt handler takes it and exec fails on any PC), for
 // the given machine.
@@ -129,10 +144,7 @@ TEST(DesktopLaunch, TheLauncherRunsAsAChildAndTheBrowserGoesOnWhereItWas)
     ASSERT_GE(fds, 0);
 
     WindowProgram p;
-    ASSERT_TRUE(p.start({TAVRO_DESKTOP_BINARY}, t.tree.path));
-    ASSERT_TRUE(p.wait_for_window());
-    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
-    ASSERT_TRUE(move_arrow(p, 0, game));
+    ASSERT_TRUE(start_on_entry(p, {TAVRO_DESKTOP_BINARY}, t.tree.path, game));
     ASSERT_TRUE(p.keys({"Return"}));
     ASSERT_TRUE(wait_for_file(record));
     EXPECT_TRUE(p.wait_for_screen(screen_at(t.tree.path, game))) << "the window after the child";
@@ -177,10 +189,7 @@ TEST(DesktopLaunch, PressesDuringTheChildAndButtonsHeldAtItsStartAreDropped)
     ASSERT_GE(in_index, 0);
 
     WindowProgram p;
-    ASSERT_TRUE(p.start({TAVRO_DESKTOP_BINARY}, t.tree.path));
-    ASSERT_TRUE(p.wait_for_window());
-    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
-    ASSERT_TRUE(move_arrow(p, 0, in_index));
+    ASSERT_TRUE(start_on_entry(p, {TAVRO_DESKTOP_BINARY}, t.tree.path, in_index));
     ASSERT_TRUE(p.keys({"Return"}));
     ASSERT_TRUE(p.wait_for_screen(screen_at(in, 0)));
     // Down held: one step on its press, one more on Enter's, which then
@@ -214,10 +223,7 @@ TEST(DesktopLaunch, CtrlCDuringAChildEndsOnlyTheChild)
     ASSERT_GE(wait, 0);
 
     WindowProgram p;
-    ASSERT_TRUE(p.start({TAVRO_DESKTOP_BINARY}, t.tree.path));
-    ASSERT_TRUE(p.wait_for_window());
-    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
-    ASSERT_TRUE(move_arrow(p, 0, wait));
+    ASSERT_TRUE(start_on_entry(p, {TAVRO_DESKTOP_BINARY}, t.tree.path, wait));
     ASSERT_TRUE(p.keys({"Return"}));
     ASSERT_TRUE(wait_for_file(t.out / "pid"));
     sleep_ms(100);  // the pid written, the line ended
@@ -294,10 +300,7 @@ TEST(DesktopLaunch, DryRunPrintsTheExecLineAndStartsNothing)
     ASSERT_GE(game, 0);
 
     WindowProgram p;
-    ASSERT_TRUE(p.start({TAVRO_DESKTOP_BINARY, "--dry-run"}, t.tree.path));
-    ASSERT_TRUE(p.wait_for_window());
-    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
-    ASSERT_TRUE(move_arrow(p, 0, game));
+    ASSERT_TRUE(start_on_entry(p, {TAVRO_DESKTOP_BINARY, "--dry-run"}, t.tree.path, game));
     ASSERT_TRUE(p.keys({"Return"}));
     ASSERT_TRUE(wait_for_err_lines(p, 1));
     EXPECT_EQ(p.err(), "tavro-desktop: not started (--dry-run)\n");
@@ -318,10 +321,7 @@ TEST(DesktopLaunch, ReplaceGivesTheConsolesExec)
     int notes = index_of(expected_listing(t.tree.path), "notes.txt");
     ASSERT_GE(notes, 0);
     WindowProgram p;
-    ASSERT_TRUE(p.start({TAVRO_DESKTOP_BINARY, "--replace"}, t.tree.path));
-    ASSERT_TRUE(p.wait_for_window());
-    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
-    ASSERT_TRUE(move_arrow(p, 0, notes));
+    ASSERT_TRUE(start_on_entry(p, {TAVRO_DESKTOP_BINARY, "--replace"}, t.tree.path, notes));
     ASSERT_TRUE(p.keys({"Return"}));
 
     ASSERT_TRUE(p.wait_exit(EXIT_LIMIT_MS)) << "still running " << EXIT_LIMIT_MS << " ms after Enter";
