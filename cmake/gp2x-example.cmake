@@ -52,10 +52,12 @@
 # OFF, PC tools are never built in a cross build).
 #
 # Tried here (scripts/test-arm, scripts/lib/gp2x.sh) with Debian's armel
-# GCC 12 and sysroot standing in for a console toolchain: linked with
-# GP2X_STATIC=OFF; static link lines checked but not linked, as Debian's
-# desktop SDL has no complete set of static archives. Not tried with a
-# console toolchain, nor on the console.
+# GCC 12 standing in for a console toolchain: linked with GP2X_STATIC=OFF
+# against Debian's armel SDL; and linked fully static (the default)
+# against zlib, FreeType, SDL and SDL_ttf built as ARMv4T archives into a
+# plain prefix (scripts/lib/static-sdl.sh), with SDL from the .pc files,
+# from sdl-config and from the fixed list, and run under qemu-arm. Not
+# tried with a console toolchain, nor on the console.
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)

@@ -7,7 +7,12 @@
 #include "gp2x_buttons.h"
 
 
-// Takes every pending event; 1 when the last step asked to leave.
+// The next pending event, or 0 when there is none; never waits on the
+// console. One file for each build defines it: src/input/next_event.cpp
+// for the device, tools/desktop/next_event.cpp for tavro-desktop.
+int next_event(SDL_Event *event);
+// Takes every pending event through next_event; 1 when the last step
+// asked to leave.
 int poll_input(BrowserState *state, DirListing *listing, const LaunchRules *rules);
 // Sets or clears the flag that state->button names. Always 0.
 int set_button_flag(BrowserState *state, int event_type);

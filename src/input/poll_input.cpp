@@ -4,7 +4,7 @@ int poll_input(BrowserState *state, DirListing *listing, const LaunchRules *rule
 {
     int result = 0;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (next_event(&event)) {
         if (event.type == SDL_JOYBUTTONDOWN || event.type == SDL_JOYBUTTONUP) {
             state->button = event.jbutton.button;
             set_button_flag(state, event.type);

@@ -16,7 +16,7 @@ static void enter_directory(BrowserState *state, DirListing *listing, const char
     draw_screen(state, listing);
 }
 
-static void launch_file(const char *name, const LaunchRules *rules)
+static void launch_file(BrowserState *state, const char *name, const LaunchRules *rules)
 {
     char command[COMMAND_BUFFER_SIZE];
     if (match_rule(name, rules, command) < 0)
@@ -24,8 +24,8 @@ static void launch_file(const char *name, const LaunchRules *rules)
     printf(EXEC_LINE_FORMAT, command, name);
     // The line must not die with the process image when stdout is a pipe.
     fflush(stdout);
-    execl(command, command, name, static_cast<char *>(NULL));
-    // A failed exec leaves the browser as it was.
+    // A launch that fails leaves the browser as it was.
+    run_launcher(state, command, name);
 }
 
 int activate_entry(BrowserState *state, DirListing *listing, const LaunchRules *rules)
@@ -36,6 +36,6 @@ int activate_entry(BrowserState *state, DirListing *listing, const LaunchRules *
     if (listing->kinds[index] == KIND_DIRECTORY)
         enter_directory(state, listing, listing->names[index]);
     else
-        launch_file(listing->names[index], rules);
+        launch_file(state, listing->names[index], rules);
     return 0;
 }

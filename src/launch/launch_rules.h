@@ -25,5 +25,11 @@ void free_rules(LaunchRules *rules);
 // Index of the first rule whose suffix ends name, with the command path
 // written; -1 and command untouched when none does.
 int match_rule(const char *name, const LaunchRules *rules, char *command);
-// Enters the selected directory, or execs the selected file's launcher.
+// Enters the selected directory, or starts the selected file's launcher
+// through run_launcher.
 int activate_entry(BrowserState *state, DirListing *listing, const LaunchRules *rules);
+// Starts command with name as its one argument, in the browsed directory.
+// One file for each build defines it: src/launch/run_launcher.cpp execs
+// it in place of the browser, and returns -1 only when that failed;
+// tavro-desktop's tools/desktop/run_launcher.cpp may come back after it.
+int run_launcher(BrowserState *state, const char *command, const char *name);

@@ -17,6 +17,6 @@ int draw_text(const char *text, BrowserState *state, uint32_t colour)
         return 0;
     SDL_UpperBlit(rendered, NULL, state->screen, &where);
     SDL_FreeSurface(rendered);
-    SDL_Flip(state->screen);
+    show_screen(state->screen);
     return 1;
 }

@@ -8,10 +8,10 @@ SDL_Surface *open_display()
         printf("Could not initialize SDL. Error: %s\n", SDL_GetError());
         return NULL;
     }
-    SDL_ShowCursor(SDL_DISABLE);
+    set_mouse_cursor();
     // No joystick 0 only means that no buttons will arrive.
     SDL_JoystickOpen(0);
-    SDL_Surface *screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 8, SDL_ANYFORMAT);
+    SDL_Surface *screen = open_screen();
     if (screen == NULL) {
         printf("Could not create window. Error: %s\n", SDL_GetError());
         return NULL;

@@ -23,6 +23,15 @@ const int TEXT_COLUMN = 3;
 SDL_Color unpack_colour(uint32_t packed);
 // SDL with video and joystick 0, 320x240. Null after printing why.
 SDL_Surface *open_display();
+// Where drawing meets the display. One file for each build defines these:
+// src/screen/device_screen.cpp for the console, tools/desktop's
+// window_screen.cpp for tavro-desktop's window.
+// The mouse cursor as the build wants it: hidden on the console.
+int set_mouse_cursor();
+// The 320x240 surface that everything is drawn into; null on failure.
+SDL_Surface *open_screen();
+// Shows the screen surface as drawn so far: SDL_Flip on the console.
+int show_screen(SDL_Surface *screen);
 // SDL_ttf and the font at size 15. Null after printing why.
 TTF_Font *open_font(const char *path);
 // 1 when the whole text is valid UTF-8 (no overlong form, surrogate,

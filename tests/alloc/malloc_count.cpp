@@ -7,8 +7,15 @@ static long fail_countdown = 0;
 
 extern "C" void *__real_malloc(size_t size);
 
+// Defined in the coverage build only (cmake/gcov_flush.cpp): set while
+// gcov writes its counters before an exec, mallocs that are not the
+// browser's.
+extern "C" int tavro_writing_counters __attribute__((weak));
+
 extern "C" void *__wrap_malloc(size_t size)
 {
+    if (&tavro_writing_counters != NULL && tavro_writing_counters)
+        return __real_malloc(size);
     if (malloc_count.calls < MALLOC_SIZES_KEPT)
         malloc_count.sizes[malloc_count.calls] = size;
     malloc_count.calls++;

@@ -4,6 +4,7 @@
 // ignores keys.
 #include "child.h"
 #include "fixture_trees.h"
+#include "input/gp2x_buttons.h"
 #include "window_program.h"
 
 #include <cerrno>
@@ -73,26 +74,6 @@ TEST(DesktopRun, WalksInBackWithBackspaceAndLeavesWithEscape)
     EXPECT_EQ(p.err(), "");
 }
 
-TEST(DesktopRun, AFileUnderARuleReplacesItWithTheLauncher)
-{
-    if (!desktop_tests_can_run())
-        return;
-    WalkTree t;
-    int notes = index_of(expected_listing(t.tree.path), "notes.txt");
-    ASSERT_GE(notes, 1);
-    WindowProgram p;
-    ASSERT_TRUE(p.start(desktop_argv(t.tree.path), t.tree.path));
-    ASSERT_TRUE(p.wait_for_window());
-    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
-    ASSERT_TRUE(p.keys(std::vector<std::string>(static_cast<size_t>(notes), "Down")));
-    ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, notes)));
-    ASSERT_TRUE(p.keys({"Return"}));
-
-    ASSERT_TRUE(p.wait_exit(EXIT_LIMIT_MS)) << "still running " << EXIT_LIMIT_MS << " ms after Enter";
-    EXPECT_TRUE(exited_with(p.status, 0)) << "status " << p.status;
-    EXPECT_EQ(p.out(), "Exec: /bin/cat notes.txt\nhello\n");
-}
-
 TEST(DesktopRun, CloseButtonCtrlCAndSigtermEachLeaveWithExitZero)
 {
     if (!desktop_tests_can_run())
@@ -112,7 +93,7 @@ TEST(DesktopRun, CloseButtonCtrlCAndSigtermEachLeaveWithExitZero)
         if (c.signal == 0)
             p.request_close();
         else
-            kill(p.pid, c.signal);
+            ASSERT_TRUE(p.signal(c.signal));
         if (!p.wait_exit(EXIT_LIMIT_MS)) {
             ADD_FAILURE() << "still running " << EXIT_LIMIT_MS << " ms later";
             continue;
@@ -204,15 +185,18 @@ TEST(DesktopArguments, ADirThatCannotBeEnteredGivesOneLineAndExitTwo)
     }
 }
 
-TEST(DesktopArguments, HelpPrintsEveryKeyWithItsButton)
+TEST(DesktopArguments, HelpPrintsEveryOptionAndEveryKeyWithItsButton)
 {
     ChildResult r = run_desktop({"--help"});
     EXPECT_EQ(r.exit_code(), 0);
+    for (const char *option : {"--scale N", "--replace", "--dry-run", "--help", "--version"})
+        EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option << " missing";
     const struct {
         const char *key;
         int button;
-    } keys[] = {{"Up", 0},     {"Down", 4},          {"Page Up", 15}, {"Page Down", 14}, {"Backspace", 10},
-                {"Enter", 11}, {"keypad Enter", 11}, {"Space", 18},   {"Escape", 8}};
+    } keys[] = {{"Up", GP2X_BUTTON_UP},       {"Down", GP2X_BUTTON_DOWN},       {"Page Up", GP2X_BUTTON_Y},
+                {"Page Down", GP2X_BUTTON_X}, {"Backspace", GP2X_BUTTON_L},     {"Enter", GP2X_BUTTON_R},
+                {"keypad Enter", GP2X_BUTTON_R}, {"Space", GP2X_BUTTON_CLICK}, {"Escape", GP2X_BUTTON_START}};
     for (const auto &k : keys) {
         std::string line = "\n  " + std::string(k.key) + " ";
         size_t at = r.out.find(line);
@@ -224,13 +208,21 @@ TEST(DesktopArguments, HelpPrintsEveryKeyWithItsButton)
     }
 }
 
-TEST(DesktopArguments, MoreThanOneDirOrAnUnknownOptionIsAUsageError)
+TEST(DesktopArguments, VersionIsTheProjects)
 {
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"a", "b"}, std::vector<std::string>{"--frobnicate"}}) {
+    ChildResult r = run_desktop({"--version"});
+    EXPECT_EQ(r.exit_code(), 0);
+    EXPECT_EQ(r.out, std::string("tavro-desktop ") + TAVRO_VERSION + "\n");
+}
+
+TEST(DesktopArguments, WrongArgumentsAreAUsageError)
+{
+    using Args = std::vector<std::string>;
+    for (const Args &args : {Args{"a", "b"}, Args{"--frobnicate"}, Args{"--scale", "0"}, Args{"--scale", "5"},
+                             Args{"--scale", "2x"}, Args{"--scale"}, Args{"--replace", "--dry-run"}}) {
         ChildResult r = run_desktop(args);
-        EXPECT_EQ(r.exit_code(), 2) << args[0];
-        EXPECT_EQ(r.out.rfind("usage: tavro-desktop [DIR]", 0), 0u) << r.out;
+        EXPECT_EQ(r.exit_code(), 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_NE(r.out.find("usage: tavro-desktop [--scale N] [--replace | --dry-run] [DIR]\n"), std::string::npos) << r.out;
     }
 }
 
@@ -255,4 +247,157 @@ TEST(DeviceProgram, IgnoresKeysAndSdlsQuitRequest)
     Frame frame(p.grab("after-keys"));
     EXPECT_TRUE(shows_screen(frame, first)) << "the keys changed the screen";
     EXPECT_EQ(p.out(), "");
+}
+
+// Runs tavro-desktop in dir with the environment changed as given
+// ("NAME=value" sets, "NAME" unsets); stdout and stderr kept apart.
+struct SplitResult {
+    int exit_code;
+    std::string out, err;
+};
+static SplitResult run_desktop_in(const std::string &dir, const std::vector<std::string> &env)
+{
+    TempDir files;
+    std::string err_path = files / "stderr";
+    ChildResult r = run_in_child([&]() -> int {
+        FILE *err = freopen(err_path.c_str(), "w", stderr);
+        if (err == nullptr)
+            return 124;
+        for (const std::string &e : env) {
+            size_t eq = e.find('=');
+            if (eq == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+        exec_argv({TAVRO_DESKTOP_BINARY, dir});
+        return 123;
+    });
+    return {r.exit_code(), r.out, read_file(err_path)};
+}
+
+TEST(DesktopStart, EachStartErrorIsOneLineOnStderrAndExitTwo)
+{
+    TempDir no_font, bad_font, good;
+    add_rules(no_font.path, "");
+    write_file(bad_font / "Vera.ttf", "not a font\n");
+    add_font(good.path);
+    const std::string no_font_dir = real_path(no_font.path), bad_font_dir = real_path(bad_font.path);
+    // A display number with no server's socket.
+    int n = 1999;
+    struct stat st;
+    while (stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) == 0)
+        n++;
+    const std::string unused = ":" + std::to_string(n);
+    struct Case {
+        const char *what;
+        std::string dir;
+        std::vector<std::string> env;
+        std::string line;  // the whole line, or its start up to ": " before SDL's reason
+        bool whole;
+    };
+    const Case cases[] = {
+        {"no Vera.ttf", no_font.path, {"SDL_VIDEODRIVER=dummy"},
+         "tavro-desktop: no Vera.ttf in " + no_font_dir +
+             ": copy /usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf there\n",
+         true},
+        {"a Vera.ttf that is no font", bad_font.path, {"SDL_VIDEODRIVER=dummy"},
+         "tavro-desktop: cannot use " + bad_font_dir + "/Vera.ttf as a font: ", false},
+        {"neither DISPLAY nor SDL_VIDEODRIVER", good.path, {"DISPLAY", "SDL_VIDEODRIVER"},
+         "tavro-desktop: no X display: DISPLAY is not set\n", true},
+        {"a DISPLAY that cannot be reached", good.path, {"DISPLAY=" + unused, "SDL_VIDEODRIVER"},
+         "tavro-desktop: cannot open the X display '" + unused + "': ", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SplitResult r = run_desktop_in(c.dir, c.env);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.out, "") << "no ASCII art, no console line";
+        if (c.whole) {
+            EXPECT_EQ(r.err, c.line);
+        } else {
+            EXPECT_EQ(r.err.rfind(c.line, 0), 0u) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+}
+
+TEST(DesktopWindow, TitleNamesTheStartFolderTheCursorShowsAndNoRulesGetANote)
+{
+    if (!desktop_tests_can_run())
+        return;
+    TempDir tree;
+    add_font(tree.path);
+    write_file(tree / "notes.txt", "");
+    WindowProgram p;
+    ASSERT_TRUE(p.start(desktop_argv(tree.path), "/"));
+    ASSERT_TRUE(p.wait_for_window());
+    ASSERT_TRUE(p.wait_for_screen(screen_at(tree.path, 0))) << "it runs without tavro.conf";
+    EXPECT_EQ(p.title(), "tavro-desktop: " + real_path(tree.path));
+    EXPECT_TRUE(p.cursor_shown());
+    EXPECT_EQ(p.err(), "tavro-desktop: no tavro.conf in " + real_path(tree.path) +
+                           ": folders can be entered, but no file can start\n");
+    EXPECT_EQ(p.out(), "");
+
+    // The console's program keeps it hidden.
+    WindowProgram device;
+    add_rules(tree.path, "");
+    ASSERT_TRUE(device.start(tavro_argv(), tree.path));
+    ASSERT_TRUE(device.wait_for_window());
+    ASSERT_TRUE(device.wait_for_screen(screen_at(tree.path, 0)));
+    EXPECT_FALSE(device.cursor_shown());
+}
+
+// The console's screen, as the window shows it at scale 1.
+const int CONSOLE_WIDTH = 320, CONSOLE_HEIGHT = 240;
+
+// Each pixel of the scale-1 frame must be a 2x2 block of the scale-2
+// window. With TAVRO_DESKTOP_SHOTS set, the scale-2 frame is kept there.
+TEST(DesktopWindow, ScaleTwoShowsEachPixelAsATwoByTwoBlock)
+{
+    if (!desktop_tests_can_run())
+        return;
+    WalkTree t;
+    ExpectedScreen first = screen_at(t.tree.path, 1);
+    TempDir shots;
+    std::string small_bmp = shots / "scale1.bmp";
+    {
+        WindowProgram p;
+        ASSERT_TRUE(p.start(desktop_argv(t.tree.path), t.tree.path));
+        ASSERT_TRUE(p.wait_for_window());
+        ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
+        ASSERT_TRUE(p.keys({"Down"}));
+        ASSERT_TRUE(p.wait_for_screen(first));
+        copy_file(p.grab("scale1"), small_bmp, 0644);
+    }
+    Frame small(small_bmp);
+    ASSERT_NE(small.surface, nullptr);
+    ASSERT_TRUE(shows_screen(small, first));
+
+    WindowProgram p;
+    ASSERT_TRUE(p.start({TAVRO_DESKTOP_BINARY, "--scale", "2", t.tree.path}, t.tree.path));
+    ASSERT_TRUE(p.wait_for_window());
+    ASSERT_TRUE(p.keys({"Down"}));
+    int wrong = -1;
+    std::string first_wrong;
+    for (int attempt = 0; attempt < 100 && wrong != 0; attempt++) {
+        Frame big(p.grab("scale2", 2));
+        ASSERT_NE(big.surface, nullptr);
+        ASSERT_EQ(big.surface->w, 2 * CONSOLE_WIDTH);
+        ASSERT_EQ(big.surface->h, 2 * CONSOLE_HEIGHT);
+        wrong = 0;
+        for (int y = 0; y < CONSOLE_HEIGHT; y++)
+            for (int x = 0; x < CONSOLE_WIDTH; x++) {
+                Rgb want = pixel_at(small.surface, x, y);
+                for (int dy = 0; dy < 2; dy++)
+                    for (int dx = 0; dx < 2; dx++)
+                        if (!(pixel_at(big.surface, 2 * x + dx, 2 * y + dy) == want) && wrong++ == 0)
+                            first_wrong = "block (" + std::to_string(x) + "," + std::to_string(y) + ")";
+            }
+        if (wrong == 0 && getenv("TAVRO_DESKTOP_SHOTS") != nullptr)
+            copy_file(big.path, std::string(getenv("TAVRO_DESKTOP_SHOTS")) + "/scale2.bmp", 0644);
+        if (wrong != 0)
+            usleep(50 * 1000);
+    }
+    EXPECT_EQ(wrong, 0) << "pixels differ from the scale-1 frame, first in " << first_wrong;
 }

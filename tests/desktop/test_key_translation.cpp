@@ -1,12 +1,14 @@
 // The keyboard layer of tavro-desktop between SDL's real event queue and
-// the browser: events pushed with SDL_PushEvent come out of the wrapped
-// SDL_PollEvent, and through the browser's own poll_input.
+// the browser: events pushed with SDL_PushEvent come out of tavro-desktop's
+// next_event, and through the browser's own poll_input.
 #include "input/joystick_input.h"
 #include "input_helpers.h"
+#include "joystick_events.h"
 #include "screen/screen_drawing.h"
 #include "screen_probe.h"
 #include "temp_tree.h"
 
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,16 +43,16 @@ struct KeyCase {
     bool enters;             // the press activated the selected entry
 };
 const KeyCase KEYS[] = {
-    {"Up", SDLK_UP, 0, "up=1", false},
-    {"Down", SDLK_DOWN, 4, "down=1", false},
-    {"Page Up", SDLK_PAGEUP, 15, "page_up=1", false},
-    {"Page Down", SDLK_PAGEDOWN, 14, "page_down=1", false},
-    {"Backspace", SDLK_BACKSPACE, 10, "parent=1", false},
+    {"Up", SDLK_UP, GP2X_BUTTON_UP, "up=1", false},
+    {"Down", SDLK_DOWN, GP2X_BUTTON_DOWN, "down=1", false},
+    {"Page Up", SDLK_PAGEUP, GP2X_BUTTON_Y, "page_up=1", false},
+    {"Page Down", SDLK_PAGEDOWN, GP2X_BUTTON_X, "page_down=1", false},
+    {"Backspace", SDLK_BACKSPACE, GP2X_BUTTON_L, "parent=1", false},
     // The step that follows the press takes activate back at once.
-    {"Enter", SDLK_RETURN, 11, "", true},
-    {"keypad Enter", SDLK_KP_ENTER, 11, "", true},
-    {"Space", SDLK_SPACE, 18, "", true},
-    {"Escape", SDLK_ESCAPE, 8, "quit=1", false},
+    {"Enter", SDLK_RETURN, GP2X_BUTTON_R, "", true},
+    {"keypad Enter", SDLK_KP_ENTER, GP2X_BUTTON_R, "", true},
+    {"Space", SDLK_SPACE, GP2X_BUTTON_CLICK, "", true},
+    {"Escape", SDLK_ESCAPE, GP2X_BUTTON_START, "quit=1", false},
 };
 
 // The browser on one real directory, e0, with the arrow on it: an
@@ -74,17 +76,27 @@ protected:
         init_state(&state);
         state.button = -1;
         draw_screen(&state, &listing);
-        drain_events();
+        drain();
     }
 
-    // The next event out of the wrapped SDL_PollEvent; type 0 for none.
+    // The next event out of tavro-desktop's next_event; type 0 for none.
     SDL_Event next()
     {
         SDL_Event event;
         memset(&event, 0, sizeof event);
-        if (!SDL_PollEvent(&event))
+        if (!next_event(&event))
             event.type = 0;
         return event;
+    }
+
+    // Through next_event first, so that a press of Start that it handed
+    // out does not end the next test's drain; then SDL's queue.
+    void drain()
+    {
+        SDL_Event event;
+        while (next_event(&event)) {
+        }
+        drain_events();
     }
 };
 
@@ -104,7 +116,7 @@ TEST_F(KeyTranslation, KeysComeOutAsTheirButtonsPressedAndReleased)
             EXPECT_EQ(e.jbutton.which, 0);
             EXPECT_EQ(e.jbutton.button, k.button);
             EXPECT_EQ(e.jbutton.state, down ? SDL_PRESSED : SDL_RELEASED);
-            drain_events();
+            drain();
         }
     }
 }
@@ -117,7 +129,7 @@ TEST_F(KeyTranslation, PressSetsTheButtonsFlagAndReleaseClearsIt)
         SCOPED_TRACE(k.name);
         reset();
         push_event(key_event(SDL_KEYDOWN, k.sym));
-        EXPECT_EQ(poll(), k.button == 8 ? 1 : 0);
+        EXPECT_EQ(poll(), k.button == GP2X_BUTTON_START ? 1 : 0);
         EXPECT_EQ(state.button, k.button);
         EXPECT_EQ(flags_set(state), k.flags_held);
         EXPECT_EQ(current_dir(), k.enters ? root + "/e0" : root);
@@ -138,9 +150,7 @@ TEST_F(KeyTranslation, OtherEventsPassThroughUnchanged)
     SDL_Event letter = key_event(SDL_KEYDOWN, SDLK_a);
     letter.key.keysym.mod = KMOD_LSHIFT;
     letter.key.keysym.unicode = 'A';
-    SDL_Event joystick = plain_event(SDL_JOYBUTTONDOWN);
-    joystick.jbutton.button = 4;
-    joystick.jbutton.state = SDL_PRESSED;
+    SDL_Event joystick = joy_press(GP2X_BUTTON_DOWN);
     SDL_Event user = plain_event(SDL_USEREVENT);
     user.user.code = 7;
     struct Case {
@@ -162,7 +172,7 @@ TEST_F(KeyTranslation, OtherEventsPassThroughUnchanged)
         push_event(c.event);
         SDL_Event out = next();
         EXPECT_EQ(memcmp(&out, &c.event, sizeof out), 0) << "type " << int(out.type);
-        drain_events();
+        drain();
     }
 }
 
@@ -199,7 +209,7 @@ TEST_F(KeyTranslation, QuitRequestIsAPressOfStartThatIsNeverReleased)
     push_event(plain_event(SDL_QUIT));
     SDL_Event e = next();
     EXPECT_EQ(e.type, SDL_JOYBUTTONDOWN);
-    EXPECT_EQ(e.jbutton.button, 8);
+    EXPECT_EQ(e.jbutton.button, GP2X_BUTTON_START);
     EXPECT_EQ(e.jbutton.state, SDL_PRESSED);
 
     reset();
@@ -218,10 +228,8 @@ TEST_F(KeyTranslation, APressOfStartEndsTheDrain)
     if (!ready)
         return;
     fill_listing(&listing, root, {"a", "b", "c"}, KIND_FILE);
-    SDL_Event joystick_press = plain_event(SDL_JOYBUTTONDOWN);
-    joystick_press.jbutton.button = 8;
-    SDL_Event joystick_release = plain_event(SDL_JOYBUTTONUP);
-    joystick_release.jbutton.button = 8;
+    SDL_Event joystick_press = joy_press(GP2X_BUTTON_START);
+    SDL_Event joystick_release = joy_release(GP2X_BUTTON_START);
     struct Case {
         const char *what;
         std::vector<SDL_Event> events;
@@ -230,10 +238,10 @@ TEST_F(KeyTranslation, APressOfStartEndsTheDrain)
     };
     const Case cases[] = {
         {"Escape tapped", {key_event(SDL_KEYDOWN, SDLK_ESCAPE), key_event(SDL_KEYUP, SDLK_ESCAPE)},
-         SDL_JOYBUTTONUP, 8},
+         SDL_JOYBUTTONUP, GP2X_BUTTON_START},
         {"quit request, then Down", {plain_event(SDL_QUIT), key_event(SDL_KEYDOWN, SDLK_DOWN)},
-         SDL_JOYBUTTONDOWN, 4},
-        {"joystick Start tapped", {joystick_press, joystick_release}, SDL_JOYBUTTONUP, 8},
+         SDL_JOYBUTTONDOWN, GP2X_BUTTON_DOWN},
+        {"joystick Start tapped", {joystick_press, joystick_release}, SDL_JOYBUTTONUP, GP2X_BUTTON_START},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,7 +254,7 @@ TEST_F(KeyTranslation, APressOfStartEndsTheDrain)
         SDL_Event left = next();
         EXPECT_EQ(left.type, c.left_type);
         EXPECT_EQ(left.jbutton.button, c.left_button);
-        drain_events();
+        drain();
     }
 }
 
@@ -254,9 +262,12 @@ TEST_F(KeyTranslation, AnEmptyQueueWaitsTenMillisecondsBeforeItAnswers)
 {
     if (!ready)
         return;
+    // The monotonic clock in nanoseconds: SDL_GetTicks counts whole
+    // milliseconds, and a wait of 10 ms could read as 9.
+    using std::chrono::steady_clock;
     for (int i = 0; i < 5; i++) {
-        Uint32 start = SDL_GetTicks();
+        steady_clock::time_point start = steady_clock::now();
         EXPECT_EQ(poll(), 0);
-        EXPECT_GE(SDL_GetTicks() - start, 10u);
+        EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(10));
     }
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -187,6 +188,15 @@ bool exited_with(int status, int code)
     return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
+::testing::AssertionResult WindowProgram::signal(int sig)
+{
+    if (pid <= 0)
+        return ::testing::AssertionFailure() << "not running, so signal " << sig << " is not sent";
+    if (kill(pid, sig) != 0)
+        return ::testing::AssertionFailure() << "kill " << pid << ": " << strerror(errno);
+    return ::testing::AssertionSuccess();
+}
+
 WindowProgram::~WindowProgram()
 {
     if (pid > 0) {
@@ -250,24 +260,24 @@ bool WindowProgram::running()
     return ::testing::AssertionSuccess();
 }
 
-std::string WindowProgram::grab(const std::string &name)
+std::string WindowProgram::grab(const std::string &name, int scale)
 {
+    const int width = SCREEN_WIDTH * scale, height = SCREEN_HEIGHT * scale;
     Display *x = display();
     // The server's own pixels at the window's place: without a window
     // manager nothing else lies on top of it.
     int wx = 0, wy = 0;
     Window child;
     XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &wx, &wy, &child);
-    XImage *image = XGetImage(x, DefaultRootWindow(x), wx, wy, SCREEN_WIDTH, SCREEN_HEIGHT, AllPlanes, ZPixmap);
+    XImage *image = XGetImage(x, DefaultRootWindow(x), wx, wy, width, height, AllPlanes, ZPixmap);
     std::string path = files / (name + ".bmp");
     if (image == nullptr)
         return path;
-    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 32, 0xFF0000, 0x00FF00,
-                                          0x0000FF, 0);
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
     if (s != nullptr) {
         SDL_LockSurface(s);
-        for (int y = 0; y < SCREEN_HEIGHT; y++)
-            for (int xx = 0; xx < SCREEN_WIDTH; xx++) {
+        for (int y = 0; y < height; y++)
+            for (int xx = 0; xx < width; xx++) {
                 unsigned long p = XGetPixel(image, xx, y);
                 Uint32 rgb = static_cast<Uint32>(channel(p, image->red_mask) << 16 |
                                                  channel(p, image->green_mask) << 8 |
@@ -296,12 +306,46 @@ std::string WindowProgram::grab(const std::string &name)
 
 ::testing::AssertionResult WindowProgram::keys(const std::vector<std::string> &names)
 {
-    std::vector<std::string> argv = {xdotool_path(), "key"};
-    argv.insert(argv.end(), names.begin(), names.end());
+    std::vector<std::string> args = {"key"};
+    args.insert(args.end(), names.begin(), names.end());
+    return xdotool(args);
+}
+
+::testing::AssertionResult WindowProgram::xdotool(const std::vector<std::string> &args)
+{
+    std::vector<std::string> argv = {xdotool_path()};
+    argv.insert(argv.end(), args.begin(), args.end());
     ChildResult r = run_program(argv, "/", {"DISPLAY=" + server.name});
     if (r.exit_code() != 0)
         return ::testing::AssertionFailure() << "xdotool failed, status " << r.status << ": " << r.out;
     return ::testing::AssertionSuccess();
+}
+
+std::string WindowProgram::title()
+{
+    char *name = nullptr;
+    std::string title;
+    if (XFetchName(display(), window, &name) && name != nullptr)
+        title = name;
+    if (name != nullptr)
+        XFree(name);
+    return title;
+}
+
+bool WindowProgram::cursor_shown()
+{
+    Display *x = display();
+    XWarpPointer(x, None, window, 0, 0, 0, 0, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
+    XSync(x, False);
+    XFixesCursorImage *image = XFixesGetCursorImage(x);
+    if (image == nullptr)
+        return false;
+    bool shown = false;
+    // ARGB, one unsigned long a pixel; the alpha byte on top.
+    for (int i = 0; i < image->width * image->height && !shown; i++)
+        shown = (image->pixels[i] >> 24 & 0xFF) != 0;
+    XFree(image);
+    return shown;
 }
 
 void WindowProgram::request_close()

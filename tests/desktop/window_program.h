@@ -41,13 +41,26 @@ struct WindowProgram {
     // Grabs the window's pixels until they show the expected screen, or
     // a timeout passes; the failure holds the last difference.
     ::testing::AssertionResult wait_for_screen(const ExpectedScreen &expected);
-    // The window's pixels as the server shows them now, as a BMP file.
-    std::string grab(const std::string &name);
+    // The window's pixels as the server shows them now, as a BMP file:
+    // 320x240 times scale, from the window's top-left corner.
+    std::string grab(const std::string &name, int scale = 1);
     // Real key presses and releases (xdotool key, XTEST) for each keysym
     // name, such as "Down" or "BackSpace".
     ::testing::AssertionResult keys(const std::vector<std::string> &names);
+    // Any other xdotool command on the private display, such as
+    // {"keydown", "Down"} or {"mousemove", "100", "100"}.
+    ::testing::AssertionResult xdotool(const std::vector<std::string> &args);
+    // The window's title (WM_NAME).
+    std::string title();
+    // Whether the mouse cursor shows any pixel while the pointer stands
+    // over the window (XFixes).
+    bool cursor_shown();
     // What a window manager sends for the close button.
     void request_close();
+    // Sends sig to the program while it runs. Never kill(pid) by hand:
+    // once it has ended pid is -1, and kill(-1) signals every process
+    // there is, the test run's own shell and CI's included.
+    ::testing::AssertionResult signal(int sig);
     // Waits up to ms for the program to end; false if it still runs.
     bool wait_exit(int ms);
     bool running();

@@ -14,6 +14,15 @@ std::string fixture_name(int i)
     return (fixture_kind(i) == KIND_DIRECTORY ? "DIR " : "FILE ") + std::to_string(i);
 }
 
+std::vector<Uint8> pixels_of(SDL_Surface *surface)
+{
+    SDL_LockSurface(surface);
+    const Uint8 *p = static_cast<const Uint8 *>(surface->pixels);
+    std::vector<Uint8> copy(p, p + surface->pitch * surface->h);
+    SDL_UnlockSurface(surface);
+    return copy;
+}
+
 void ScreenTest::SetUp()
 {
     static DirListing buffers;

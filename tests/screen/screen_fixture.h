@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 // Entry i is a directory when i is a multiple of 3, a file otherwise,
 // so shifting the offset by one changes the colours row by row. Names
 // are capitals and digits: no descender reaches into the next row.
 int fixture_kind(int i);
 std::string fixture_name(int i);
+
+// Every byte of a surface, to tell whether a drawing changed it at all.
+std::vector<Uint8> pixels_of(SDL_Surface *surface);
 
 struct ScreenTest : ::testing::Test {
     BrowserState state;

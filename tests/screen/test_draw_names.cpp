@@ -42,15 +42,6 @@ const NameCase NAMES[] = {
 const int COL = 3, ROW = 5;
 const SDL_Color INK = {240, 240, 240, 0};
 
-std::vector<Uint8> pixels_of(SDL_Surface *surface)
-{
-    SDL_LockSurface(surface);
-    const Uint8 *p = static_cast<const Uint8 *>(surface->pixels);
-    std::vector<Uint8> copy(p, p + surface->pitch * surface->h);
-    SDL_UnlockSurface(surface);
-    return copy;
-}
-
 struct DrawNames : ScreenTest {
     TTF_Font *reference = nullptr;
 

@@ -5,15 +5,6 @@
 
 namespace {
 
-std::vector<Uint8> pixels_of(SDL_Surface *surface)
-{
-    SDL_LockSurface(surface);
-    const Uint8 *p = static_cast<const Uint8 *>(surface->pixels);
-    std::vector<Uint8> copy(p, p + surface->pitch * surface->h);
-    SDL_UnlockSurface(surface);
-    return copy;
-}
-
 struct PackedCase {
     uint32_t packed;
     Rgb expected, swapped;

@@ -1,44 +1,105 @@
-// tavro-desktop [DIR]: the browser in a window on a PC, driven by the
-// keyboard. Everything after the change of directory is the console's
-// own main, compiled a second time under the name tavro_device_main.
+// tavro-desktop [OPTION]... [DIR]: the browser in a window on a PC,
+// driven by the keyboard. Everything after the start checks is the
+// console's own main, compiled a second time under the name
+// tavro_device_main.
+#include "desktop_options.h"
 #include "key_table.h"
+#include "start_checks.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 int tavro_device_main();
 
 static const int EXIT_USAGE = 2;
+static const char USAGE[] = "usage: tavro-desktop [--scale N] [--replace | --dry-run] [DIR]\n";
 
 static void print_help(FILE *out)
 {
-    fputs("usage: tavro-desktop [DIR]\n"
-          "Runs the tavro browser in a 320x240 window, in DIR or else in the current\n"
-          "directory, which must hold Vera.ttf and tavro.conf. Keys stand for the\n"
-          "GP2X's buttons; holding a key holds the button:\n\n",
+    fputs(USAGE, out);
+    fputs("Runs the tavro browser in a window on a PC, in DIR or else in the current\n"
+          "directory, which must hold Vera.ttf and should hold tavro.conf.\n\n"
+          "  --scale N   show the 320x240 screen N times larger (1 to 4, default 1)\n"
+          "  --replace   a launcher replaces tavro-desktop, as on the console\n"
+          "  --dry-run   print what a launch would run, and start nothing\n"
+          "  --help      this text\n"
+          "  --version   the version\n\n"
+          "By default a file under a rule runs its launcher on this PC, with your\n"
+          "rights, and tavro-desktop waits for it and goes on where it was.\n\n"
+          "Keys stand for the GP2X's buttons; holding a key holds the button:\n\n",
           out);
     print_key_table(out);
-    fputs("\nThe window's close button, Ctrl-C and SIGTERM act as Start. A file under a\n"
-          "rule replaces tavro-desktop with its launcher, as on the console.\n",
-          out);
+    fputs("\nThe window's close button, Ctrl-C and SIGTERM act as Start.\n", out);
+}
+
+static int usage_error(const char *why)
+{
+    fprintf(stderr, "tavro-desktop: %s\n%s(tavro-desktop --help shows the options and keys)\n", why, USAGE);
+    return EXIT_USAGE;
+}
+
+static bool parse_scale(const char *text, int *scale)
+{
+    char *end = nullptr;
+    errno = 0;
+    long n = strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || n < MIN_SCALE || n > MAX_SCALE)
+        return false;
+    *scale = static_cast<int>(n);
+    return true;
 }
 
 int main(int argc, char **argv)
 {
-    if (argc > 2 || (argc == 2 && argv[1][0] == '-' && strcmp(argv[1], "--help") != 0)) {
-        fputs("usage: tavro-desktop [DIR]   (tavro-desktop --help shows the keys)\n", stderr);
-        return EXIT_USAGE;
+    const char *dir = nullptr;
+    bool replace = false, dry_run = false;
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (strcmp(arg, "--help") == 0) {
+            print_help(stdout);
+            return 0;
+        } else if (strcmp(arg, "--version") == 0) {
+            printf("tavro-desktop %s\n", TAVRO_VERSION);
+            return 0;
+        } else if (strcmp(arg, "--replace") == 0) {
+            replace = true;
+        } else if (strcmp(arg, "--dry-run") == 0) {
+            dry_run = true;
+        } else if (strcmp(arg, "--scale") == 0 || strncmp(arg, "--scale=", 8) == 0) {
+            const char *value = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (value == nullptr || !parse_scale(value, &desktop_options.scale))
+                return usage_error("--scale takes a whole number from 1 to 4");
+        } else if (arg[0] == '-') {
+            return usage_error((std::string("unknown option ") + arg).c_str());
+        } else if (dir != nullptr) {
+            return usage_error("one DIR at most");
+        } else {
+            dir = arg;
+        }
     }
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        print_help(stdout);
-        return 0;
-    }
+    if (replace && dry_run)
+        return usage_error("--replace and --dry-run do not go together");
+    desktop_options.launch = replace ? LAUNCH_REPLACE : dry_run ? LAUNCH_DRY_RUN : LAUNCH_AND_COME_BACK;
+
     // The browser opens Vera.ttf and tavro.conf where it starts.
-    if (argc == 2 && chdir(argv[1]) != 0) {
-        fprintf(stderr, "tavro-desktop: cannot enter '%s': %s\n", argv[1], strerror(errno));
+    if (dir != nullptr && chdir(dir) != 0) {
+        fprintf(stderr, "tavro-desktop: cannot enter '%s': %s\n", dir, strerror(errno));
         return EXIT_USAGE;
     }
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) {
+        fprintf(stderr, "tavro-desktop: cannot tell where it starts: %s\n", strerror(errno));
+        return EXIT_START;
+    }
+    if (!check_font(here) || !check_display())
+        return EXIT_START;
+    note_rules(here);
+    static std::string title = std::string("tavro-desktop: ") + here;
+    desktop_options.title = title.c_str();
     return tavro_device_main();
 }

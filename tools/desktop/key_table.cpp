@@ -1,16 +1,16 @@
 #include "key_table.h"
 
 const KeyBinding KEY_TABLE[] = {
-    /* key              button        name            control        does */
-    {SDLK_UP,           0,            "Up",           "stick up",    "move the arrow up"},
-    {SDLK_DOWN,         4,            "Down",         "stick down",  "move the arrow down"},
-    {SDLK_PAGEUP,       15,           "Page Up",      "Y",           "page up by fifteen entries"},
-    {SDLK_PAGEDOWN,     14,           "Page Down",    "X",           "page down by fifteen entries"},
-    {SDLK_BACKSPACE,    10,           "Backspace",    "L",           "activate the second entry, normally \"..\""},
-    {SDLK_RETURN,       11,           "Enter",        "R",           "enter the directory or start the file"},
-    {SDLK_KP_ENTER,     11,           "keypad Enter", "R",           "the same"},
-    {SDLK_SPACE,        18,           "Space",        "stick press", "the same"},
-    {SDLK_ESCAPE,       BUTTON_START, "Escape",       "Start",       "leave tavro"},
+    /* key              button               name            control        does */
+    {SDLK_UP,           GP2X_BUTTON_UP,       "Up",           "stick up",    "move the arrow up"},
+    {SDLK_DOWN,         GP2X_BUTTON_DOWN,     "Down",         "stick down",  "move the arrow down"},
+    {SDLK_PAGEUP,       GP2X_BUTTON_Y,        "Page Up",      "Y",           "page up by fifteen entries"},
+    {SDLK_PAGEDOWN,     GP2X_BUTTON_X,        "Page Down",    "X",           "page down by fifteen entries"},
+    {SDLK_BACKSPACE,    GP2X_BUTTON_L,        "Backspace",    "L",           "activate the second entry, normally \"..\""},
+    {SDLK_RETURN,       GP2X_BUTTON_R,        "Enter",        "R",           "enter the directory or start the file"},
+    {SDLK_KP_ENTER,     GP2X_BUTTON_R,        "keypad Enter", "R",           "the same"},
+    {SDLK_SPACE,        GP2X_BUTTON_CLICK,    "Space",        "stick press", "the same"},
+    {SDLK_ESCAPE,       GP2X_BUTTON_START,    "Escape",       "Start",       "leave tavro"},
 };
 const int KEY_TABLE_SIZE = sizeof KEY_TABLE / sizeof KEY_TABLE[0];
 

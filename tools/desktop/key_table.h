@@ -2,12 +2,10 @@
 // the translation and printed by --help.
 #pragma once
 
+#include "input/gp2x_buttons.h"
+
 #include <SDL.h>
 #include <cstdio>
-
-// The button that SDL's quit request (close button, Ctrl-C, SIGTERM)
-// stands for.
-const int BUTTON_START = 8;
 
 struct KeyBinding {
     SDLKey key;

@@ -1,0 +1,3 @@
+#include "desktop_options.h"
+
+DesktopOptions desktop_options;

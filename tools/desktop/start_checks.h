@@ -1,0 +1,21 @@
+// What tavro-desktop makes sure of in its start folder before the
+// browser starts, so that a PC user gets one clear line instead of the
+// console's hand-over to its menu.
+#pragma once
+
+// Exit status of a start that cannot go on.
+const int EXIT_START = 2;
+
+#include "app/browser_texts.h"
+
+// Where Debian's ttf-bitstream-vera puts the font.
+extern const char DEBIAN_VERA_TTF[];
+
+// Each returns 1 when the start can go on, or prints one line on stderr
+// and returns 0. dir is the start folder, for the messages.
+int check_font(const char *dir);
+// SDL's x11 driver unless SDL_VIDEODRIVER names another; starts SDL's
+// video, which the browser then finds running.
+int check_display();
+// Prints a note without tavro.conf; the start goes on either way.
+void note_rules(const char *dir);
