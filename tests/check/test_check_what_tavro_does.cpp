@@ -70,6 +70,22 @@ std::vector<pid_t> children_of(pid_t parent)
     return children;
 }
 
+// Whether pid is tavro asleep in the kernel at wait_channel. A kernel
+// that does not tell wait channels (wchan reads "0" or nothing) leaves
+// only "tavro, asleep": the session's own checks then show that it never
+// drew nor polled.
+bool blocked_at(pid_t pid, const std::string &wait_channel)
+{
+    std::string stat = proc_text(pid, "stat");
+    size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 >= stat.size())
+        return false;
+    if (stat.substr(open + 1, close - open - 1) != "tavro" || stat[close + 2] != 'S')
+        return false;
+    std::string wchan = proc_text(pid, "wchan");
+    return wchan == wait_channel || wchan.empty() || wchan == "0";
+}
+
 const long long BLOCKED_FOR_MS = 1000;
 const long long WATCH_LIMIT_MS = 30000;
 const int WATCH_STEP_MS = 50;
@@ -93,7 +109,7 @@ pid_t start_watcher(const std::string &wait_channel)
         while (!todo.empty() && blocked < 0) {
             pid_t pid = todo.back();
             todo.pop_back();
-            if (pid != getpid() && proc_text(pid, "wchan") == wait_channel)
+            if (pid != getpid() && blocked_at(pid, wait_channel))
                 blocked = pid;
             for (pid_t child : children_of(pid))
                 todo.push_back(child);
