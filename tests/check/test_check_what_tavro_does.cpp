@@ -38,11 +38,6 @@ bool has(const std::vector<std::string> &lines, const std::string &line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-std::string press_r()
-{
-    return "press " + std::to_string(GP2X_BUTTON_R);
-}
-
 // --- a browser that blocks -------------------------------------------------
 
 std::string proc_text(pid_t pid, const char *what)
@@ -177,7 +172,7 @@ TEST(WhatTavroDoes, AtAFolderItCannotEnterItStaysReadsItsFolderAgainAndPrintsNot
     EXPECT_TRUE(shows_screen(before, screen_at(card.path, at)));
     EXPECT_TRUE(shows_screen(after, screen_at(card.path, 0)));
     // The whole screen is drawn again, not only the arrow moved.
-    int press = s.find_step(press_r(), static_cast<size_t>(s.find_step("frame before")));
+    int press = s.find_step(press_line(GP2X_BUTTON_R), static_cast<size_t>(s.find_step("frame before")));
     ASSERT_GE(press, 0);
     EXPECT_GT(s.flips_during(static_cast<size_t>(press)), 1);
 }

@@ -44,7 +44,7 @@ TEST(NoRulesFile, DirectoriesOpenButFilesDoNothing)
     EXPECT_TRUE(shows_screen(before, screen_at(tree.path, demo)));
     EXPECT_TRUE(same_pixels(before, after)) << "before: " << describe(before) << "\nafter: " << describe(after);
     // The press only draws the arrow again, like any step; no redraw.
-    int press = s.find_step("press 11", static_cast<size_t>(s.find_step("frame before")));
+    int press = s.find_step(press_line(GP2X_BUTTON_R), static_cast<size_t>(s.find_step("frame before")));
     ASSERT_GE(press, 0);
     EXPECT_EQ(s.flips_during(static_cast<size_t>(press)), 1);
 }

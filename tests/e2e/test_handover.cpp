@@ -91,7 +91,7 @@ TEST(QuitFromDeep, WithoutTheMenuTheBrowserExitsZeroSilently)
     EXPECT_FALSE(s.recorded);
     // It left on the Start press, the last step.
     ASSERT_FALSE(s.steps.empty());
-    EXPECT_EQ(s.steps.back().text, "press 8");
+    EXPECT_EQ(s.steps.back().text, press_line(GP2X_BUTTON_START));
     EXPECT_FALSE(s.script_done);
 }
 

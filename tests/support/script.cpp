@@ -1,14 +1,24 @@
 #include "script.h"
 
+std::string press_line(int button)
+{
+    return "press " + std::to_string(button);
+}
+
+std::string release_line(int button)
+{
+    return "release " + std::to_string(button);
+}
+
 Script &Script::press(int button)
 {
-    lines.push_back("press " + std::to_string(button));
+    lines.push_back(press_line(button));
     return *this;
 }
 
 Script &Script::release(int button)
 {
-    lines.push_back("release " + std::to_string(button));
+    lines.push_back(release_line(button));
     return *this;
 }
 

@@ -7,6 +7,11 @@
 #include <vector>
 
 
+// A press's or a release's line, as the script holds it and the
+// harness's log names the step.
+std::string press_line(int button);
+std::string release_line(int button);
+
 struct Script {
     std::vector<std::string> lines;
 

@@ -31,7 +31,7 @@ struct SessionOptions {
 };
 
 struct HarnessStep {
-    std::string text;  // "press 4", "frame before", ...
+    std::string text;  // press_line(...), "frame before", ...
     long flips;        // SDL_Flip calls before the step ran
 };
 
