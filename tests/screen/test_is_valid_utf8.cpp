@@ -39,6 +39,8 @@ const Utf8Case CASES[] = {
     {"three-byte cut off at the end", "\xef\xbf", 0},
     {"four-byte cut off at the end", "\xf0\x9f\x98", 0},
     {"cut off before ASCII", "\xe2\x82" "a", 0},
+    {"third byte no continuation", "\xe1\x80\xc0", 0},
+    {"fourth byte no continuation", "\xf1\x80\x80\xc0", 0},
     {"valid then invalid", "\xc3\xa9\xe9", 0},
 };
 
