@@ -199,6 +199,23 @@ static void open_up(const std::string &path, unsigned mode)
         perror(path.c_str());
 }
 
+// In a cross build the program runs behind the emulator, which with its
+// sysroot lives in the build tree: where nobody cannot reach them (a
+// checkout under /root), a session as nobody cannot start at all.
+static bool reachable_by_nobody(const std::vector<std::string> &argv, std::string *why_not)
+{
+    for (const std::string &arg : argv) {
+        if (arg.empty() || arg[0] != '/')
+            continue;
+        ChildResult r = run_in_child([&] { return access(arg.c_str(), X_OK) == 0 ? 0 : 1; }, true);
+        if (r.exit_code() != 0) {
+            *why_not = "uid 65534 cannot reach " + arg + ", which the session as nobody needs";
+            return false;
+        }
+    }
+    return true;
+}
+
 Session run_session(const SessionOptions &options)
 {
     Session session;
@@ -239,6 +256,8 @@ Session run_session(const SessionOptions &options)
         argv.back() = bin + "/tavro";
         harness = bin + "/harness.so";
     }
+    if (options.as_nobody && !reachable_by_nobody(argv, &session.why_not))
+        return session;
     std::string preload = TAVRO_E2E_PRELOAD_FIRST;
     preload += preload.empty() ? harness : ":" + harness;
     session.env = session_env({"LD_PRELOAD=" + preload, "TAVRO_SCRIPT=" + script_path,
