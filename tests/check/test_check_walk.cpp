@@ -292,6 +292,7 @@ TEST(CheckArguments, StartThatCannotBeReadExitsTwoWithNothingOnStdout)
         {{dir / "missing"}, ""},
         {{dir / "file"}, ""},
         {{dir.path, dir / "missing"}, ""},
+        {{dir.path, dir / "file"}, "tavro-check: cannot read TREE '" + dir / "file" + "': Not a directory\n"},
         {{"--sd", dir / "missing", dir.path}, ""},
         {{"--sd", dir / "file", dir.path}, "tavro-check: cannot read MOUNT '" + dir / "file" + "': Not a directory\n"},
         // A sibling whose name starts with the card's is not on it.

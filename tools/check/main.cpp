@@ -136,8 +136,12 @@ int main(int argc, char **argv)
         return cannot_use("TREE", options.tree, strerror(errno));
     if (!options.mount.empty() && !real_path(options.mount, &mount))
         return cannot_use("MOUNT", options.mount, strerror(errno));
-    // realpath takes a plain file too; the card is a folder.
+    // realpath takes a plain file too; TREE and the card are folders.
     struct stat st;
+    if (stat(tree.c_str(), &st) != 0)
+        return cannot_use("TREE", options.tree, strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        return cannot_use("TREE", options.tree, strerror(ENOTDIR));
     if (!mount.empty() && stat(mount.c_str(), &st) != 0)
         return cannot_use("MOUNT", options.mount, strerror(errno));
     if (!mount.empty() && !S_ISDIR(st.st_mode))
