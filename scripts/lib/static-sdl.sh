@@ -131,25 +131,27 @@ static_sdl_zlib() {
         static_sdl_run "$log" make install)
 }
 
-static_sdl_freetype() {
+# static_sdl_configure_make SRC SYSROOT JOBS CONFIGURE-OPTIONS... : an
+# autotools package cross-built and installed into the sysroot.
+static_sdl_configure_make() {
     local src=$1 sysroot=$2 jobs=$3 log=$1.log
+    shift 3
     (cd "$src" && static_sdl_env "$sysroot" &&
-        static_sdl_run "$log" ./configure --host="$STATIC_SDL_HOST" --prefix="$sysroot" \
-            "${STATIC_SDL_FREETYPE_OPTIONS[@]}" &&
+        static_sdl_run "$log" ./configure --host="$STATIC_SDL_HOST" --prefix="$sysroot" "$@" &&
         static_sdl_run "$log" make -j "$jobs" &&
         static_sdl_run "$log" make install)
+}
+
+static_sdl_freetype() {
+    local sysroot=$2
+    static_sdl_configure_make "$@" "${STATIC_SDL_FREETYPE_OPTIONS[@]}" || return 1
     # FreeType falls back to its own copy of zlib when it finds none.
     grep -q 'zlib' "$sysroot/lib/pkgconfig/freetype2.pc" ||
         static_sdl_fail "FreeType was not built against the sysroot's zlib" || return 1
 }
 
 static_sdl_sdl() {
-    local src=$1 sysroot=$2 jobs=$3 log=$1.log
-    (cd "$src" && static_sdl_env "$sysroot" &&
-        static_sdl_run "$log" ./configure --host="$STATIC_SDL_HOST" --prefix="$sysroot" \
-            "${STATIC_SDL_SDL_OPTIONS[@]}" &&
-        static_sdl_run "$log" make -j "$jobs" &&
-        static_sdl_run "$log" make install)
+    static_sdl_configure_make "$@" "${STATIC_SDL_SDL_OPTIONS[@]}"
 }
 
 # SDL_ttf's configure takes FreeType from freetype-config, found on PATH

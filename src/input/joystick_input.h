@@ -6,7 +6,6 @@
 #include "../listing/dir_listing.h"
 #include "gp2x_buttons.h"
 
-
 // The next pending event, or 0 when there is none; never waits on the
 // console. One file for each build defines it: src/input/next_event.cpp
 // for the device, tools/desktop/next_event.cpp for tavro-desktop.
