@@ -60,7 +60,8 @@ std::string shown(const std::string &bytes)
             if (cp < 0x80) {
                 out += hex_byte(static_cast<unsigned char>(cp));
             } else {
-                char u[16];
+                // Room for any unsigned long, though a code point needs six digits.
+                char u[32];
                 snprintf(u, sizeof u, "\\u{%04lX}", cp);
                 out += u;
             }
