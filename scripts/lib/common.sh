@@ -2,7 +2,8 @@
 # running as root, Xvfb, builds and test reports. Sourced, not run.
 
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-VERA_TTF=/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf
+# The font's path is CMake's default for TAVRO_VERA_TTF, written there once.
+VERA_TTF=$(sed -n 's/^set(TAVRO_VERA_TTF \([^ )]*\).*/\1/p' "$TOP/CMakeLists.txt")
 
 # Runs a command as root: directly when we are root, else through sudo.
 as_root() {

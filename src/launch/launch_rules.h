@@ -33,3 +33,7 @@ int activate_entry(BrowserState *state, DirListing *listing, const LaunchRules *
 // it in place of the browser, and returns -1 only when that failed;
 // tavro-desktop's tools/desktop/run_launcher.cpp may come back after it.
 int run_launcher(BrowserState *state, const char *command, const char *name);
+// Replaces this program with command, name as its one argument. Returns
+// -1 only when the exec failed, with errno saying why. The one exec of a
+// launcher, for the console's run_launcher and for tavro-desktop's.
+int exec_launcher(const char *command, const char *name);

@@ -1,12 +1,9 @@
 #include "launch_rules.h"
 
-#include <unistd.h>
-
 // The console's launch: the launcher replaces the browser, which keeps
 // SDL and every file open. Linked beside tavro_core, not put into it:
 // tavro-desktop links tools/desktop/run_launcher.cpp in its place.
 int run_launcher(BrowserState *, const char *command, const char *name)
 {
-    execl(command, command, name, static_cast<char *>(NULL));
-    return -1;
+    return exec_launcher(command, name);
 }

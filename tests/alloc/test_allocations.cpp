@@ -1,5 +1,6 @@
 // The browser's own allocations: its fixed buffers at start-up, then none
 // at all while it runs. The probe build of main counts them (probe.cpp).
+#include "console.h"
 #include "fixture_trees.h"
 #include "probe_run.h"
 
@@ -99,7 +100,7 @@ void add_tap(Walk *walk, int button, int times = 1)
 
 void add_reread(Walk *walk, int listing_size, int dot_index)
 {
-    add_tap(walk, GP2X_BUTTON_Y, listing_size / 15 + 1);
+    add_tap(walk, GP2X_BUTTON_Y, listing_size / console::PAGE_SIZE + 1);
     add_tap(walk, GP2X_BUTTON_DOWN, dot_index);
     add_tap(walk, GP2X_BUTTON_R);
     walk->rereads++;

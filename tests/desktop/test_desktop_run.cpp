@@ -3,6 +3,7 @@
 // or a signal; its arguments. And the device program beside it, which
 // ignores keys.
 #include "child.h"
+#include "console.h"
 #include "fixture_trees.h"
 #include "input/gp2x_buttons.h"
 #include "window_program.h"
@@ -298,8 +299,7 @@ TEST(DesktopStart, EachStartErrorIsOneLineOnStderrAndExitTwo)
     };
     const Case cases[] = {
         {"no Vera.ttf", no_font.path, {"SDL_VIDEODRIVER=dummy"},
-         "tavro-desktop: no Vera.ttf in " + no_font_dir +
-             ": copy /usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf there\n",
+         "tavro-desktop: no Vera.ttf in " + no_font_dir + ": copy " + vera_path() + " there\n",
          true},
         {"a Vera.ttf that is no font", bad_font.path, {"SDL_VIDEODRIVER=dummy"},
          "tavro-desktop: cannot use " + bad_font_dir + "/Vera.ttf as a font: ", false},
@@ -348,9 +348,6 @@ TEST(DesktopWindow, TitleNamesTheStartFolderTheCursorShowsAndNoRulesGetANote)
     EXPECT_FALSE(device.cursor_shown());
 }
 
-// The console's screen, as the window shows it at scale 1.
-const int CONSOLE_WIDTH = 320, CONSOLE_HEIGHT = 240;
-
 // Each pixel of the scale-1 frame must be a 2x2 block of the scale-2
 // window. With TAVRO_DESKTOP_SHOTS set, the scale-2 frame is kept there.
 TEST(DesktopWindow, ScaleTwoShowsEachPixelAsATwoByTwoBlock)
@@ -383,11 +380,11 @@ TEST(DesktopWindow, ScaleTwoShowsEachPixelAsATwoByTwoBlock)
     for (int attempt = 0; attempt < 100 && wrong != 0; attempt++) {
         Frame big(p.grab("scale2", 2));
         ASSERT_NE(big.surface, nullptr);
-        ASSERT_EQ(big.surface->w, 2 * CONSOLE_WIDTH);
-        ASSERT_EQ(big.surface->h, 2 * CONSOLE_HEIGHT);
+        ASSERT_EQ(big.surface->w, 2 * console::SCREEN_WIDTH);
+        ASSERT_EQ(big.surface->h, 2 * console::SCREEN_HEIGHT);
         wrong = 0;
-        for (int y = 0; y < CONSOLE_HEIGHT; y++)
-            for (int x = 0; x < CONSOLE_WIDTH; x++) {
+        for (int y = 0; y < console::SCREEN_HEIGHT; y++)
+            for (int x = 0; x < console::SCREEN_WIDTH; x++) {
                 Rgb want = pixel_at(small.surface, x, y);
                 for (int dy = 0; dy < 2; dy++)
                     for (int dx = 0; dx < 2; dx++)

@@ -1,7 +1,7 @@
 #include "window_program.h"
 
 #include "child.h"
-#include "screen/screen_drawing.h"
+#include "console.h"
 
 #include <SDL.h>
 #include <X11/Xatom.h>
@@ -262,7 +262,7 @@ bool WindowProgram::running()
 
 std::string WindowProgram::grab(const std::string &name, int scale)
 {
-    const int width = SCREEN_WIDTH * scale, height = SCREEN_HEIGHT * scale;
+    const int width = console::SCREEN_WIDTH * scale, height = console::SCREEN_HEIGHT * scale;
     Display *x = display();
     // The server's own pixels at the window's place: without a window
     // manager nothing else lies on top of it.
@@ -335,7 +335,7 @@ std::string WindowProgram::title()
 bool WindowProgram::cursor_shown()
 {
     Display *x = display();
-    XWarpPointer(x, None, window, 0, 0, 0, 0, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
+    XWarpPointer(x, None, window, 0, 0, 0, 0, console::SCREEN_WIDTH / 2, console::SCREEN_HEIGHT / 2);
     XSync(x, False);
     XFixesCursorImage *image = XFixesGetCursorImage(x);
     if (image == nullptr)

@@ -11,6 +11,7 @@
 // (shortname=lower) shows it in lower case (demo.gpe). Both give long
 // names as UTF-8.
 #include "session_checks.h"
+#include "console.h"
 #include "fat_card.h"
 #include "fixture_trees.h"
 #include "session.h"
@@ -54,7 +55,7 @@ struct CardFolder {
             for (const ReadEntry &e : made)
                 if (e.is_dir == dirs)
                     s.entries.push_back(e);
-        s.cursor_row = FIRST_ENTRY_ROW + index;
+        s.cursor_row = console::FIRST_ENTRY_ROW + index;
         return s;
     }
     int index_in_listing(const std::string &name) const { return index_of(screen(0).entries, name); }

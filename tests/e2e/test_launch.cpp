@@ -1,5 +1,6 @@
 // The typical press: R on demo.run under the rule "run *".
 #include "session_checks.h"
+#include "console.h"
 #include "fixture_trees.h"
 #include "session.h"
 
@@ -33,10 +34,10 @@ TEST(TypicalPress, ActivateOnDemoRunExecsItInTheBrowsedDirectory)
     std::vector<int> dirs, files;
     std::vector<ReadEntry> listing = expected_listing(tree.path);
     for (size_t i = 0; i < listing.size(); i++)
-        (listing[i].is_dir ? dirs : files).push_back(FIRST_ENTRY_ROW + static_cast<int>(i));
+        (listing[i].is_dir ? dirs : files).push_back(console::FIRST_ENTRY_ROW + static_cast<int>(i));
     EXPECT_EQ(rows_with(on_demo, RGB_DIRECTORY), dirs);
     EXPECT_EQ(rows_with(on_demo, RGB_FILE), files);
-    EXPECT_EQ(arrow_rows(on_demo), std::vector<int>{FIRST_ENTRY_ROW + demo});
+    EXPECT_EQ(arrow_rows(on_demo), std::vector<int>{console::FIRST_ENTRY_ROW + demo});
     EXPECT_GT(title_text_pixels(on_demo), 0);
     keep_shot(s, "on-demo", "typical-press");
 }

@@ -4,6 +4,7 @@
 // file to it, "." and ".." included. None can be entered, L does nothing,
 // and Start still hands over to the menu.
 #include "session_checks.h"
+#include "console.h"
 #include "fixture_trees.h"
 #include "fs_images.h"
 #include "session.h"
@@ -63,7 +64,7 @@ TEST(Typeless, FoldersAreDrawnAsFilesAndNoneIsEntered)
         s.path = real_path(tree);
         for (const ReadEntry &e : read)
             s.entries.push_back({e.name, false});
-        s.cursor_row = FIRST_ENTRY_ROW + index;
+        s.cursor_row = console::FIRST_ENTRY_ROW + index;
         return s;
     };
     int games = index_of(screen(0).entries, "games");

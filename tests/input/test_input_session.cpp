@@ -25,7 +25,7 @@ struct Session {
     DirListing listing;
     LaunchRules rules;
 
-    int selected() const { return state.cursor_row + state.offset - FIRST_ENTRY_ROW; }
+    int selected() const { return state.cursor_row + state.offset - console::FIRST_ENTRY_ROW; }
 
     // A press and its release, taken by one call as the main loop would.
     int press(int button)
@@ -54,8 +54,8 @@ struct Session {
             EXPECT_EQ(listing.names[i], want[i].name) << "index " << i;
             EXPECT_EQ(listing.kinds[i], want[i].is_dir ? KIND_DIRECTORY : KIND_FILE) << want[i].name;
         }
-        for (int row = FIRST_ENTRY_ROW; row <= 15; row++) {
-            int i = state.offset + row - FIRST_ENTRY_ROW;
+        for (int row = console::FIRST_ENTRY_ROW; row <= console::LAST_ARROW_ROW; row++) {
+            int i = state.offset + row - console::FIRST_ENTRY_ROW;
             int dir_pixels = band_count(state.screen, row, RGB_DIRECTORY);
             int file_pixels = band_count(state.screen, row, RGB_FILE);
             if (i >= listing.count) {
@@ -69,7 +69,7 @@ struct Session {
             }
         }
         EXPECT_EQ(arrow_rows(state.screen), std::vector<int>{state.cursor_row});
-        for (int row = FIRST_ENTRY_ROW; row <= 15; row++)
+        for (int row = console::FIRST_ENTRY_ROW; row <= console::LAST_ARROW_ROW; row++)
             EXPECT_EQ(stray_pixels_in_arrow_cells(state.screen, row), 0) << "row " << row;
     }
 };
@@ -119,7 +119,7 @@ TEST(InputSession, DownEnterParentPageLaunchQuit)
     ASSERT_NO_FATAL_FAILURE(s.move_to(dir2));
     EXPECT_EQ(s.press(GP2X_BUTTON_R), 0);
     EXPECT_EQ(current_dir(), root + "/dir2");
-    EXPECT_EQ(s.state.cursor_row, 2);
+    EXPECT_EQ(s.state.cursor_row, console::FIRST_ENTRY_ROW);
     EXPECT_EQ(s.state.offset, 0);
     EXPECT_EQ(s.state.activate, 0);
     s.expect_shows(root + "/dir2");
@@ -130,14 +130,14 @@ TEST(InputSession, DownEnterParentPageLaunchQuit)
     EXPECT_EQ(s.press(GP2X_BUTTON_L), 0);
     EXPECT_EQ(current_dir(), root);
     EXPECT_EQ(s.state.parent, 0) << "released in the same call";
-    EXPECT_EQ(s.state.cursor_row, 2);
+    EXPECT_EQ(s.state.cursor_row, console::FIRST_ENTRY_ROW);
     EXPECT_EQ(s.state.offset, 0);
     s.expect_shows(root);
 
     // Page down: entries 15 to 28 on rows 2 to 15.
     EXPECT_EQ(s.press(GP2X_BUTTON_X), 0);
-    EXPECT_EQ(s.state.offset, 15);
-    EXPECT_EQ(s.state.cursor_row, 2);
+    EXPECT_EQ(s.state.offset, console::PAGE_SIZE);
+    EXPECT_EQ(s.state.cursor_row, console::FIRST_ENTRY_ROW);
     s.expect_shows(root);
 
     // Launch x.run under "run *" in a child: the recorder takes its place.

@@ -1,4 +1,5 @@
 #include "flip_counter.h"
+#include "console.h"
 #include "input/joystick_input.h"
 #include "input_helpers.h"
 #include "screen/screen_drawing.h"
@@ -72,8 +73,11 @@ void set_flags(BrowserState *state, unsigned flags)
     state->quit = (flags & QUIT) != 0;
 }
 
-// The bottom right of row 15: only a full redraw paints it.
-const int SENTINEL_X = 300, SENTINEL_Y = 225, SENTINEL_W = 20, SENTINEL_H = 15;
+// The right end of the arrow's last row, past the longest name here:
+// only a full redraw paints it.
+const int SENTINEL_W = 20, SENTINEL_H = console::CELL_HEIGHT;
+const int SENTINEL_X = console::SCREEN_WIDTH - SENTINEL_W;
+const int SENTINEL_Y = console::LAST_ARROW_ROW * console::CELL_HEIGHT;
 
 }  // namespace
 
@@ -124,7 +128,7 @@ TEST(Navigate, OneStepPerTableRow)
             << (s.redrawn ? "the screen should have been redrawn" : "only the arrow's cells should change");
         EXPECT_EQ(flip_count, s.flips);
         EXPECT_EQ(arrow_rows(state.screen), s.arrow < 0 ? std::vector<int>{} : std::vector<int>{s.arrow});
-        for (int row = FIRST_ENTRY_ROW; row <= 15; row++)
+        for (int row = console::FIRST_ENTRY_ROW; row <= console::LAST_ARROW_ROW; row++)
             EXPECT_EQ(stray_pixels_in_arrow_cells(state.screen, row), 0) << "row " << row;
     }
 }

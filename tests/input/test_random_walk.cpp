@@ -219,10 +219,10 @@ struct Walk {
                current_dir();
     }
 
-    // 2 <= cursor_row <= 15, 0 <= offset < max(count, 1), flags 0 or 1.
+    // 2 <= cursor_row <= console::LAST_ARROW_ROW, 0 <= offset < max(count, 1), flags 0 or 1.
     std::string check_state(int result) const
     {
-        if (state.cursor_row < FIRST_ENTRY_ROW || state.cursor_row > LAST_ARROW_ROW)
+        if (state.cursor_row < console::FIRST_ENTRY_ROW || state.cursor_row > console::LAST_ARROW_ROW)
             return "cursor_row out of 2..15";
         if (state.offset < 0 || state.offset >= std::max(listing.count, 1))
             return "offset out of 0..max(count,1)-1";
@@ -249,7 +249,7 @@ struct Walk {
         std::string problem;
         std::vector<int> arrows;
         SDL_LockSurface(screen);
-        for (int row = FIRST_ENTRY_ROW; row <= LAST_ARROW_ROW && problem.empty(); row++) {
+        for (int row = console::FIRST_ENTRY_ROW; row <= console::LAST_ARROW_ROW && problem.empty(); row++) {
             int arrow = 0, stray = 0, in_kind[2] = {0, 0};
             for (int y = row * console::CELL_HEIGHT; y < (row + 1) * console::CELL_HEIGHT; y++) {
                 const Uint8 *line = static_cast<const Uint8 *>(screen->pixels) + y * screen->pitch;
@@ -273,7 +273,7 @@ struct Walk {
             }
             if (arrow > 0)
                 arrows.push_back(row);
-            int i = state.offset + row - FIRST_ENTRY_ROW;
+            int i = state.offset + row - console::FIRST_ENTRY_ROW;
             int want[2] = {0, 0};
             std::string shown = "no entry";
             if (i < listing.count) {
@@ -375,7 +375,7 @@ struct Walk {
                 if (chdir((tree.tree + "/" + p.start).c_str()) != 0)
                     return report("cannot go back into the tree");
                 read_directory(&listing);
-                state.cursor_row = FIRST_ENTRY_ROW;
+                state.cursor_row = console::FIRST_ENTRY_ROW;
                 state.offset = 0;
                 draw_screen(&state, &listing);
             }
@@ -456,6 +456,6 @@ TEST(RandomWalk, EveryStepKeepsTheStateAndTheScreenRight)
         // The walk must have reached what it is there to check.
         EXPECT_GT(launches, 0);
         EXPECT_GT(w.entered, 0);
-        EXPECT_GE(w.longest_offset, PAGE_SIZE) << "the walk never paged through the 255 entries";
+        EXPECT_GE(w.longest_offset, console::PAGE_SIZE) << "the walk never paged through the 255 entries";
     }
 }

@@ -1,4 +1,5 @@
 #include "child.h"
+#include "console.h"
 #include "flip_counter.h"
 #include "launch/launch_rules.h"
 #include "screen/screen_drawing.h"
@@ -42,7 +43,7 @@ static std::string listing_text(const std::vector<std::string> &names, const std
 // A full redraw: the path, up to sixteen entries, the arrow.
 static int redraw_flips(size_t count)
 {
-    return 2 + static_cast<int>(std::min<size_t>(count, DRAWN_ENTRIES));
+    return 2 + static_cast<int>(std::min<size_t>(count, console::ENTRIES_DRAWN));
 }
 
 static std::string summary(const std::string &cwd, int row, int offset, int text_col, int text_row, int flips,

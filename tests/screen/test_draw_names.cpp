@@ -4,6 +4,7 @@
 // the wrong way (cafÃ© for café, or naïve eaten by a false UTF-8 lead
 // byte) shows as other pixels.
 #include "screen_fixture.h"
+#include "console.h"
 
 #include <SDL_ttf.h>
 #include <algorithm>
@@ -40,6 +41,7 @@ const NameCase NAMES[] = {
 };
 
 const int COL = 3, ROW = 5;
+const int X = console::CELL_WIDTH * COL, Y = console::CELL_HEIGHT * ROW;
 const SDL_Color INK = {240, 240, 240, 0};
 
 struct DrawNames : ScreenTest {
@@ -52,7 +54,7 @@ struct DrawNames : ScreenTest {
             return;
         // A font of its own at the browser's size, so that nothing the
         // browser does to its font reaches the reference.
-        reference = TTF_OpenFont(vera_path().c_str(), 15);
+        reference = TTF_OpenFont(vera_path().c_str(), console::FONT_SIZE);
         ASSERT_NE(reference, nullptr) << SDL_GetError();
         ASSERT_FALSE(TTF_GlyphIsProvided(reference, MISSING));
         ASSERT_FALSE(TTF_GlyphIsProvided(reference, 0xFFFD)) << "Vera has U+FFFD now: pick another case";
@@ -81,7 +83,7 @@ struct DrawNames : ScreenTest {
         std::vector<Uint16> text(points);
         text.push_back(0);
         clear();
-        return screen_with(TTF_RenderUNICODE_Solid(reference, text.data(), INK), 10 * COL, 15 * ROW);
+        return screen_with(TTF_RenderUNICODE_Solid(reference, text.data(), INK), X, Y);
     }
 };
 
@@ -105,7 +107,7 @@ TEST_F(DrawNames, EachNameShowsItsCharacters)
         if (c.latin1) {
             // Names from a Latin-1 file system: the pixels they had before.
             clear();
-            EXPECT_TRUE(screen_with(TTF_RenderText_Solid(reference, c.bytes.c_str(), INK), 10 * COL, 15 * ROW) ==
+            EXPECT_TRUE(screen_with(TTF_RenderText_Solid(reference, c.bytes.c_str(), INK), X, Y) ==
                         expected);
         }
     }

@@ -6,8 +6,9 @@
 namespace {
 
 const int W = console::SCREEN_WIDTH, H = console::SCREEN_HEIGHT;
-const int BAR_H = 22;
-const int ROW_H = 15;
+const int BAR_H = console::TITLE_BAR_HEIGHT;
+const int ROW_H = console::CELL_HEIGHT;
+const int FIRST_ROW = console::FIRST_ENTRY_ROW, LAST_ROW = console::LAST_ARROW_ROW;
 
 int area(int w, int h)
 {
@@ -35,7 +36,7 @@ TEST_F(DrawScreen, BackgroundTitleBarAndPathOfAnEmptyListing)
 
     // Below the bar: background, but for the arrow at column 0 of row 2.
     int background = count_colour(screen(), 0, BAR_H, W, H - BAR_H, RGB_BACKGROUND);
-    int arrow = count_colour(screen(), 0, 2 * ROW_H, 30, ROW_H, RGB_DIRECTORY);
+    int arrow = count_colour(screen(), 0, FIRST_ROW * ROW_H, 30, ROW_H, RGB_DIRECTORY);
     EXPECT_GT(arrow, 0);
     EXPECT_EQ(background + arrow, area(W, H - BAR_H));
     EXPECT_EQ(pixel_at(screen(), W - 1, H - 1), RGB_BACKGROUND);
@@ -47,7 +48,7 @@ TEST_F(DrawScreen, FreshListingWithEmptyPathDrawsTheArrowOnly)
     EXPECT_EQ(draw_screen(&state, &listing), 1);
     EXPECT_EQ(flip_count, 1);
     EXPECT_EQ(count_colour(screen(), 0, 0, W, BAR_H, RGB_TITLE_BAR), area(W, BAR_H));
-    EXPECT_GT(count_colour(screen(), 0, 2 * ROW_H, 30, ROW_H, RGB_DIRECTORY), 0);
+    EXPECT_GT(count_colour(screen(), 0, FIRST_ROW * ROW_H, 30, ROW_H, RGB_DIRECTORY), 0);
 }
 
 struct EntriesCase {
@@ -63,20 +64,20 @@ TEST_F(DrawScreen, EntriesFromOffsetOnTheirRowsInTheirKindsColour)
         SCOPED_TRACE("count " + std::to_string(c.count) + ", offset " + std::to_string(c.offset));
         fill("/CARD", c.count);
         state.offset = c.offset;
-        state.cursor_row = 2;
+        state.cursor_row = FIRST_ROW;
         state.text_col = 7;
         state.text_row = 11;
         flip_count = 0;
 
         EXPECT_EQ(draw_screen(&state, &listing), 1);
 
-        int drawn = std::clamp(c.count - c.offset, 0, 16);
+        int drawn = std::clamp(c.count - c.offset, 0, console::ENTRIES_DRAWN);
         EXPECT_EQ(flip_count, 1 + drawn + 1) << "path, at most sixteen entries, arrow";
         EXPECT_EQ(state.text_row, state.cursor_row);
         EXPECT_EQ(state.text_col, 0);
         // Rows 2 to 15 are on the screen: fourteen entries at most.
-        for (int row = 2; row <= 15; row++) {
-            int i = c.offset + row - 2;
+        for (int row = FIRST_ROW; row <= LAST_ROW; row++) {
+            int i = c.offset + row - FIRST_ROW;
             int dirs = count_on_row(screen(), 3, row, RGB_DIRECTORY);
             int files = count_on_row(screen(), 3, row, RGB_FILE);
             if (i < c.count) {
@@ -95,7 +96,7 @@ TEST_F(DrawScreen, EntriesFromOffsetOnTheirRowsInTheirKindsColour)
 TEST_F(DrawScreen, ArrowAtColumnZeroOfCursorRowOnly)
 {
     fill("/CARD", 20);
-    for (int cursor_row : {2, 9, 15}) {
+    for (int cursor_row : {FIRST_ROW, 9, LAST_ROW}) {
         SCOPED_TRACE("cursor_row " + std::to_string(cursor_row));
         state.cursor_row = cursor_row;
         draw_screen(&state, &listing);

@@ -1,5 +1,6 @@
 #include "fixture_trees.h"
 
+#include "console.h"
 #include "record.h"
 #include "screen_probe.h"
 
@@ -34,9 +35,9 @@ ExpectedScreen screen_at(const std::string &dir, int index)
     ExpectedScreen s;
     s.path = real_path(dir);
     s.entries = expected_listing(dir);
-    int last_row_index = LAST_ARROW_ROW - FIRST_ENTRY_ROW;
+    int last_row_index = console::LAST_ARROW_ROW - console::FIRST_ENTRY_ROW;
     s.offset = index > last_row_index ? index - last_row_index : 0;
-    s.cursor_row = FIRST_ENTRY_ROW + index - s.offset;
+    s.cursor_row = console::FIRST_ENTRY_ROW + index - s.offset;
     return s;
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <sstream>
 
-static const int LAST_ROW = 15;
 static const int ARROW_WIDTH = console::CELL_WIDTH * console::TEXT_COLUMN;
 
 Frame::Frame(const std::string &bmp_path) : path(bmp_path)
@@ -120,14 +119,14 @@ static void compare(const Frame &frame, int x0, int y0, int x1, int y1, const Gl
     Glyphs none;
     compare(frame, 0, 0, console::SCREEN_WIDTH, console::TITLE_BAR_HEIGHT, render(expected.path), console::TEXT_COLUMN * console::CELL_WIDTH, 0,
             RGB_TITLE_TEXT, RGB_TITLE_BAR, "title '" + expected.path + "'", &report);
-    compare(frame, 0, console::TITLE_BAR_HEIGHT, console::SCREEN_WIDTH, FIRST_ENTRY_ROW * console::CELL_HEIGHT, none, 0, 0, RGB_BACKGROUND,
+    compare(frame, 0, console::TITLE_BAR_HEIGHT, console::SCREEN_WIDTH, console::FIRST_ENTRY_ROW * console::CELL_HEIGHT, none, 0, 0, RGB_BACKGROUND,
             RGB_BACKGROUND, "gap below the title bar", &report);
 
     Glyphs arrow = render("->");
     int skip = row_top_skip();
-    for (int row = FIRST_ENTRY_ROW; row <= LAST_ROW; row++) {
+    for (int row = console::FIRST_ENTRY_ROW; row <= console::LAST_ARROW_ROW; row++) {
         int top = row * console::CELL_HEIGHT;
-        size_t index = static_cast<size_t>(expected.offset + row - FIRST_ENTRY_ROW);
+        size_t index = static_cast<size_t>(expected.offset + row - console::FIRST_ENTRY_ROW);
         if (index < expected.entries.size()) {
             const ReadEntry &e = expected.entries[index];
             compare(frame, ARROW_WIDTH, top + skip, console::SCREEN_WIDTH, top + console::CELL_HEIGHT, render(e.name),
@@ -160,7 +159,7 @@ static int count_in_row(const Frame &frame, int x0, int x1, int row, Rgb colour)
 std::vector<int> rows_with(const Frame &frame, Rgb colour)
 {
     std::vector<int> rows;
-    for (int row = FIRST_ENTRY_ROW; frame.surface != nullptr && row <= LAST_ROW; row++)
+    for (int row = console::FIRST_ENTRY_ROW; frame.surface != nullptr && row <= console::LAST_ARROW_ROW; row++)
         if (count_in_row(frame, ARROW_WIDTH, console::SCREEN_WIDTH, row, colour) > 0)
             rows.push_back(row);
     return rows;
@@ -169,7 +168,7 @@ std::vector<int> rows_with(const Frame &frame, Rgb colour)
 std::vector<int> arrow_rows(const Frame &frame)
 {
     std::vector<int> rows;
-    for (int row = FIRST_ENTRY_ROW; frame.surface != nullptr && row <= LAST_ROW; row++)
+    for (int row = console::FIRST_ENTRY_ROW; frame.surface != nullptr && row <= console::LAST_ARROW_ROW; row++)
         if (count_in_row(frame, 0, ARROW_WIDTH, row, RGB_DIRECTORY) > 0)
             rows.push_back(row);
     return rows;

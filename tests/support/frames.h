@@ -1,6 +1,7 @@
 // Reading the frames that the harness saved and probing their pixels.
 #pragma once
 
+#include "console.h"
 #include "screen_probe.h"
 #include "temp_tree.h"
 
@@ -24,7 +25,7 @@ struct ExpectedScreen {
     std::string path;
     std::vector<ReadEntry> entries;
     int offset = 0;
-    int cursor_row = 2;
+    int cursor_row = console::FIRST_ENTRY_ROW;
 };
 
 // Checks the title bar, the gap below it and rows 2 to 15 pixel by pixel:

@@ -110,7 +110,7 @@ static const int ARROW_CELLS_WIDTH = 3 * console::CELL_WIDTH;
 std::vector<int> arrow_rows(SDL_Surface *screen)
 {
     std::vector<int> rows;
-    for (int row = FIRST_ENTRY_ROW; row <= 15; row++)
+    for (int row = console::FIRST_ENTRY_ROW; row <= console::LAST_ARROW_ROW; row++)
         if (count_colour(screen, 0, row * console::CELL_HEIGHT, ARROW_CELLS_WIDTH, console::CELL_HEIGHT, RGB_DIRECTORY) > 0)
             rows.push_back(row);
     return rows;

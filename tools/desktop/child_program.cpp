@@ -1,4 +1,5 @@
 #include "child_program.h"
+#include "launch/launch_rules.h"
 
 #include <cerrno>
 #include <csignal>
@@ -34,7 +35,7 @@ struct SavedSignals {
     sigprocmask(SIG_SETMASK, &saved.mask, nullptr);
     // The error pipe is close-on-exec too: a successful exec closes it.
     mark_descriptors_close_on_exec();
-    execl(command, command, name, static_cast<char *>(nullptr));
+    exec_launcher(command, name);
     int error = errno;
     ssize_t written = write(error_pipe, &error, sizeof error);
     (void)written;

@@ -3,6 +3,7 @@
 // console's own main, compiled a second time under the name
 // tavro_device_main.
 #include "desktop_options.h"
+#include "exit_codes.h"
 #include "key_table.h"
 #include "start_checks.h"
 
@@ -16,7 +17,6 @@
 
 int tavro_device_main();
 
-static const int EXIT_USAGE = 2;
 static const char USAGE[] = "usage: tavro-desktop [--scale N] [--replace | --dry-run] [DIR]\n";
 
 static void print_help(FILE *out)
@@ -89,14 +89,14 @@ int main(int argc, char **argv)
     // The browser opens Vera.ttf and tavro.conf where it starts.
     if (dir != nullptr && chdir(dir) != 0) {
         fprintf(stderr, "tavro-desktop: cannot enter '%s': %s\n", dir, strerror(errno));
-        return EXIT_USAGE;
+        return EXIT_START;
     }
     char here[PATH_MAX];
     if (getcwd(here, sizeof here) == nullptr) {
         fprintf(stderr, "tavro-desktop: cannot tell where it starts: %s\n", strerror(errno));
         return EXIT_START;
     }
-    if (!check_font(here) || !check_display())
+    if (!require_font(here) || !require_display())
         return EXIT_START;
     note_rules(here);
     static std::string title = std::string("tavro-desktop: ") + here;

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -37,7 +36,8 @@ int run_launcher(BrowserState *state, const char *command, const char *name)
         fputs("tavro-desktop: not started (--dry-run)\n", stderr);
         return 0;
     case LAUNCH_REPLACE:
-        execl(command, command, name, static_cast<char *>(nullptr));
+        // The console's own exec: back here only when it failed.
+        exec_launcher(command, name);
         report_start_error(command, errno);
         return -1;
     case LAUNCH_AND_COME_BACK:

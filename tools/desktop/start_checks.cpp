@@ -1,36 +1,59 @@
 #include "start_checks.h"
+#include "app/browser_texts.h"
 #include "screen/screen_drawing.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
-const char DEBIAN_VERA_TTF[] = "/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf";
+// open_font says why it failed on stdout, as the console's log; here the
+// reason goes to stderr once, in tavro-desktop's words, and stdout stays
+// for the browser's own lines.
+static TTF_Font *open_font_without_its_line(const char *path)
+{
+    fflush(stdout);
+    int kept = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    bool quiet = kept >= 0 && null >= 0 && dup2(null, STDOUT_FILENO) >= 0;
+    TTF_Font *font = open_font(path);
+    if (quiet) {
+        fflush(stdout);
+        dup2(kept, STDOUT_FILENO);
+    }
+    if (kept >= 0)
+        close(kept);
+    if (null >= 0)
+        close(null);
+    return font;
+}
 
-int check_font(const char *dir)
+int require_font(const char *dir)
 {
     if (access(FONT_FILE, F_OK) != 0) {
-        fprintf(stderr, "tavro-desktop: no %s in %s: copy %s there\n", FONT_FILE, dir, DEBIAN_VERA_TTF);
+        fprintf(stderr, "tavro-desktop: no %s in %s: copy %s there\n", FONT_FILE, dir, TAVRO_VERA_TTF);
         return 0;
     }
-    if (TTF_Init() < 0) {
-        fprintf(stderr, "tavro-desktop: cannot start SDL_ttf: %s\n", TTF_GetError());
-        return 0;
-    }
-    TTF_Font *font = TTF_OpenFont(FONT_FILE, FONT_SIZE);
+    TTF_Font *font = open_font_without_its_line(FONT_FILE);
     if (font == nullptr) {
-        fprintf(stderr, "tavro-desktop: cannot use %s/%s as a font: %s\n", dir, FONT_FILE, TTF_GetError());
+        if (!TTF_WasInit()) {
+            fprintf(stderr, "tavro-desktop: cannot start SDL_ttf: %s\n", TTF_GetError());
+        } else {
+            fprintf(stderr, "tavro-desktop: cannot use %s/%s as a font: %s\n", dir, FONT_FILE, TTF_GetError());
+            TTF_Quit();
+        }
         return 0;
     }
+    // The browser opens it again itself.
     TTF_CloseFont(font);
     TTF_Quit();
     return 1;
 }
 
-int check_display()
+int require_display()
 {
     const char *driver = getenv("SDL_VIDEODRIVER");
     const char *display = getenv("DISPLAY");

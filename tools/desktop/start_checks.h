@@ -3,19 +3,12 @@
 // console's hand-over to its menu.
 #pragma once
 
-// Exit status of a start that cannot go on.
-const int EXIT_START = 2;
-
-#include "app/browser_texts.h"
-
-// Where Debian's ttf-bitstream-vera puts the font.
-extern const char DEBIAN_VERA_TTF[];
-
 // Each returns 1 when the start can go on, or prints one line on stderr
 // and returns 0. dir is the start folder, for the messages.
-int check_font(const char *dir);
+// The font opens as the browser opens it, with its own open_font.
+int require_font(const char *dir);
 // SDL's x11 driver unless SDL_VIDEODRIVER names another; starts SDL's
 // video, which the browser then finds running.
-int check_display();
+int require_display();
 // Prints a note without tavro.conf; the start goes on either way.
 void note_rules(const char *dir);
