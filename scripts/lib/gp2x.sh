@@ -148,7 +148,7 @@ gp2x_check() {
     echo "gp2x: 4 builds linked, 2 static link lines checked, SDL from outside the sysroot refused"
 }
 
-# gp2x_static_configure SYSROOT DIR ARGS... : the toolchain file as a
+# gp2x_static_build SYSROOT DIR ARGS... : the toolchain file as a
 # console user runs it, on the plain prefix that static-sdl.sh builds
 # (sdl-config and .pc files printing real paths, GP2X_PASS_SYSROOT=OFF
 # and GP2X_STATIC=ON, the defaults), then the build.
