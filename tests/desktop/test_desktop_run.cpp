@@ -209,6 +209,19 @@ TEST(DesktopArguments, HelpPrintsEveryOptionAndEveryKeyWithItsButton)
     }
 }
 
+TEST(DesktopArguments, DashHIsHelpWhereverItStands)
+{
+    ChildResult help = run_desktop({"--help"});
+    ASSERT_EQ(help.exit_code(), 0);
+    using Args = std::vector<std::string>;
+    for (const Args &args : {Args{"-h"}, Args{"--dry-run", "-h"}, Args{"-h", "--frobnicate"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        ChildResult r = run_desktop(args);
+        EXPECT_EQ(r.exit_code(), 0);
+        EXPECT_EQ(r.out, help.out);
+    }
+}
+
 TEST(DesktopArguments, VersionIsTheProjects)
 {
     ChildResult r = run_desktop({"--version"});

@@ -27,7 +27,7 @@ static void print_help(FILE *out)
           "  --scale N   show the 320x240 screen N times larger (1 to 4, default 1)\n"
           "  --replace   a launcher replaces tavro-desktop, as on the console\n"
           "  --dry-run   print what a launch would run, and start nothing\n"
-          "  --help      this text\n"
+          "  --help      this text (also -h)\n"
           "  --version   the version\n\n"
           "By default a file under a rule runs its launcher on this PC, with your\n"
           "rights, and tavro-desktop waits for it and goes on where it was.\n\n"
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     bool replace = false, dry_run = false;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
-        if (strcmp(arg, "--help") == 0) {
+        if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
             print_help(stdout);
             return 0;
         } else if (strcmp(arg, "--version") == 0) {
