@@ -30,8 +30,8 @@ static std::string lookup_problem(int error, const struct stat &st)
 
 // A launcher under /mnt/sd, looked up on the card at MOUNT as the
 // console's FAT driver finds it: the case of letters does not count.
-static void check_on_card(const std::string &name, const std::string &launcher, const std::string &mount,
-                          Findings *findings)
+static void find_on_card(const std::string &name, const std::string &launcher, const std::string &mount,
+                         Findings *findings)
 {
     std::string inside = launcher.substr(strlen(CONSOLE_CARD));
     std::string rel = inside.substr(std::min(inside.find_first_not_of('/'), inside.size()));
@@ -56,7 +56,7 @@ void check_absolute(const LaunchRules *rules, int i, const std::string &mount, F
         if (mount.empty())
             note(findings, name + " is on the card; not checked without --sd MOUNT");
         else
-            check_on_card(name, launcher, mount, findings);
+            find_on_card(name, launcher, mount, findings);
         return;
     }
     // Anywhere else it is the console's own firmware, which this machine

@@ -19,9 +19,14 @@ bool on_console_card(const std::string &launcher)
            (launcher.size() == card.size() || launcher[card.size()] == '/');
 }
 
+bool may_execute(const struct stat &st)
+{
+    return (st.st_mode & 0111) != 0;
+}
+
 std::string executable_problem(const struct stat &st)
 {
-    if (S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0)
+    if (S_ISREG(st.st_mode) && may_execute(st))
         return "";
     return "is not an executable file";
 }

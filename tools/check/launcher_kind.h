@@ -12,5 +12,7 @@ bool runs_itself(const char *launcher);
 bool is_relative(const char *launcher);
 // An absolute path under the console's card.
 bool on_console_card(const std::string &launcher);
+// Whether any of the execute permission bits is set.
+bool may_execute(const struct stat &st);
 // "" for an executable file, else what it is not.
 std::string executable_problem(const struct stat &st);

@@ -32,7 +32,7 @@ void visit_file(Walk *walk, int dirfd, const Place &place, const std::string &pc
     if (!odd.empty() || rule < 0)
         return;
     const char *launcher = walk->rules->launchers[rule];
-    if (runs_itself(launcher) && (target.st_mode & 0111) == 0)
+    if (runs_itself(launcher) && !may_execute(target))
         check_self_run(walk, path, rule);
     if (is_relative(launcher))
         note_relative_use(walk, dirfd, place, rule, noted);
