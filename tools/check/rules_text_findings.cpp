@@ -87,19 +87,13 @@ static void last_token_findings(const RulesReading &reading, Findings *found)
     if (!reading.lone())
         return;
     std::string last = at_line(reading.last) + "last token \"" + shortened(reading.last.bytes) + "\"";
-    switch (reading.last_fate()) {
-    case FATE_LOST:
+    TokenFate fate = reading.last_fate();
+    if (fate == FATE_LOST)
         warn(found, last + " is lost");
-        break;
-    case FATE_NO_PARTNER:
+    else if (fate == FATE_NO_PARTNER)
         warn(found, last + " has no partner; tavro ignores it");
-        break;
-    case FATE_PAST_TENTH:
+    else
         warn(found, last + " is past the tenth pair; tavro ignores it");
-        break;
-    case FATE_KEPT:
-        break;
-    }
 }
 
 void rules_text_findings(const std::string &text, const RulesReading &reading, Findings *found)

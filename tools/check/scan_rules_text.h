@@ -8,8 +8,7 @@
 
 #include <string>
 
-// At most a screenful of them, and fewer for what plainly is no rules
-// file.
+// A bounded number of them, fewer for what plainly is no rules file.
 void scan_rules_text(const std::string &text, Findings *findings);
 // Every one of them, in the order they are told.
 void rules_text_findings(const std::string &text, const RulesReading &reading, Findings *found);

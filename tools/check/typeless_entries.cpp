@@ -2,9 +2,7 @@
 
 #include <dirent.h>
 
-// Entries that come without a type: tavro lists every one of them as a
-// file. With --sd they are the PC's view only: the console's FAT driver
-// gives each its type, so the walk takes the type the entry has.
+// Each typeless entry gets the type of what it is.
 static void give_types(int dirfd, std::vector<FolderEntry> *entries)
 {
     for (FolderEntry &e : *entries) {
@@ -14,6 +12,9 @@ static void give_types(int dirfd, std::vector<FolderEntry> *entries)
     }
 }
 
+// Entries that come without a type: tavro lists every one of them as a
+// file. With --sd they are the PC's view only: the console's FAT driver
+// gives each its type, so the walk takes the type the entry has.
 bool typeless_entries(Walk *walk, int dirfd, const std::string &rel, std::vector<FolderEntry> *entries)
 {
     bool any = false;
