@@ -5,7 +5,12 @@
 #include "../listing/dir_listing.h"
 
 const int MAX_RULES = 10;
-// Tokens and the command path; a token has at most 511 bytes.
+// The longest token load_rules reads, in bytes. A macro as well, because
+// it is fscanf's width, which only the preprocessor can write into the
+// format; the PC tools and tests take LONGEST_TOKEN.
+#define TAVRO_LONGEST_TOKEN 511
+const int LONGEST_TOKEN = TAVRO_LONGEST_TOKEN;
+// Tokens and the command path.
 const int TOKEN_BUFFER_SIZE = 512;
 const int COMMAND_BUFFER_SIZE = 512;
 

@@ -6,6 +6,12 @@
 
 enum { TOKEN_NONE = 0, TOKEN_READ = 1, TOKEN_TOO_LONG = -1 };
 
+// fscanf's format, with the width written in by the preprocessor.
+#define STRINGIZE(x) #x
+#define TOKEN_FORMAT(width) " %n%" STRINGIZE(width) "s%n"
+// fscanf stores the widest token and its terminator in a token buffer.
+typedef char token_width_fits_buffer[TOKEN_BUFFER_SIZE == LONGEST_TOKEN + 1 ? 1 : -1];
+
 // The width keeps a token inside its buffer. A token that fills the whole
 // width and is followed by more non-space bytes was cut: the caller stops
 // there, so its tail can never pair up as a token of its own. The width is
@@ -14,9 +20,9 @@ static int read_token(FILE *file, char *token)
 {
     int start = 0;
     int end = 0;
-    if (fscanf(file, " %n%511s%n", &start, token, &end) != 1)
+    if (fscanf(file, TOKEN_FORMAT(TAVRO_LONGEST_TOKEN), &start, token, &end) != 1)
         return TOKEN_NONE;
-    if (end - start < TOKEN_BUFFER_SIZE - 1)
+    if (end - start < LONGEST_TOKEN)
         return TOKEN_READ;
     int next = fgetc(file);
     if (next == EOF)
@@ -66,8 +72,7 @@ int load_rules(const char *path, LaunchRules *rules)
         }
         int got = read_pair(file, rules->suffixes[i], rules->launchers[i]);
         if (got == TOKEN_TOO_LONG)
-            printf("Stopped reading '%s' at a token longer than %d bytes.\n", path,
-                   TOKEN_BUFFER_SIZE - 1);
+            printf("Stopped reading '%s' at a token longer than %d bytes.\n", path, LONGEST_TOKEN);
         if (got != TOKEN_READ)
             break;
         rules->count = i + 1;

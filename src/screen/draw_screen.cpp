@@ -13,6 +13,9 @@ static void draw_background(BrowserState *state)
     SDL_FillRect(state->screen, &bar, map_packed(state->screen, PACKED_TITLE_BAR));
 }
 
+// An entry's kind is the index of its colour.
+typedef char kinds_are_colour_indexes[KIND_DIRECTORY == COLOUR_DIRECTORY && KIND_FILE == COLOUR_FILE ? 1 : -1];
+
 // text_col stays at the title's column for the entries.
 static void draw_entries(BrowserState *state, const DirListing *listing)
 {

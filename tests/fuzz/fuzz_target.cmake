@@ -6,13 +6,12 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "TAVRO_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++), not ${CMAKE_CXX_COMPILER_ID}")
 endif()
 set(fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
+list(TRANSFORM TAVRO_RULES_READER PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE rules_reader)
 add_executable(fuzz_rules
   ${fuzz_dir}/fuzz_rules.cpp
   ${fuzz_dir}/rules_check.cpp
   ${fuzz_dir}/../support/caught_stdout.cpp
-  ${CMAKE_SOURCE_DIR}/src/launch/load_rules.cpp
-  ${CMAKE_SOURCE_DIR}/src/launch/match_rule.cpp
-  ${CMAKE_SOURCE_DIR}/src/launch/free_rules.cpp
+  ${rules_reader}
   ${CMAKE_SOURCE_DIR}/tools/check/rules_reading.cpp)
 target_include_directories(fuzz_rules PRIVATE ${CMAKE_SOURCE_DIR}/src ${fuzz_dir}/../support
                            ${CMAKE_SOURCE_DIR}/tools/check)

@@ -18,7 +18,8 @@ namespace {
 
 // A Linux file name has at most 255 bytes.
 const size_t MAX_NAME = 255;
-const size_t MAX_TOKEN = TOKEN_BUFFER_SIZE - 1;
+// LONGEST_TOKEN as a size, to compare with lengths.
+const size_t LONGEST = static_cast<size_t>(LONGEST_TOKEN);
 
 struct Pair {
     std::string suffix, launcher;  // every byte taken, NUL bytes too
@@ -38,8 +39,8 @@ bool is_white(unsigned char c)
 }
 
 // The rules file as a user reads its description: white space separates
-// tokens, tokens pair up, ten pairs at most, and a token of more than 511
-// bytes ends the file, keeping the pairs before it.
+// tokens, tokens pair up, ten pairs at most, and a token longer than
+// LONGEST_TOKEN bytes ends the file, keeping the pairs before it.
 Reference reference_rules(const std::string &text)
 {
     Reference ref;
@@ -58,9 +59,9 @@ Reference reference_rules(const std::string &text)
         }
     }
     for (size_t t = 0; ref.pairs.size() < static_cast<size_t>(MAX_RULES) && t < tokens.size(); t += 2) {
-        if (tokens[t].size() > MAX_TOKEN || (t + 1 < tokens.size() && tokens[t + 1].size() > MAX_TOKEN)) {
+        if (tokens[t].size() > LONGEST || (t + 1 < tokens.size() && tokens[t + 1].size() > LONGEST)) {
             ref.too_long = true;
-            ref.stop = tokens[t].size() > MAX_TOKEN ? t : t + 1;
+            ref.stop = tokens[t].size() > LONGEST ? t : t + 1;
             break;
         }
         if (t + 1 >= tokens.size())
@@ -178,8 +179,9 @@ std::vector<std::string> names_to_try(const std::string &section, const Referenc
 
 std::string check_table(const Reference &ref, const LaunchRules &rules, int result, const std::string &out)
 {
-    std::string expected_out =
-        ref.too_long ? "Stopped reading '" + conf_path() + "' at a token longer than 511 bytes.\n" : "";
+    std::string expected_out = ref.too_long ? "Stopped reading '" + conf_path() + "' at a token longer than " +
+                                                  std::to_string(LONGEST) + " bytes.\n"
+                                            : "";
     if (result != 1)
         return "load_rules returned " + std::to_string(result) + " for a file that exists";
     if (out != expected_out)
@@ -251,7 +253,7 @@ TokenFate reference_last_fate(const Reference &ref)
 std::string token_problem(const char *which, size_t i, const RulesToken &got, const Reference &ref)
 {
     const std::string &want = ref.tokens[i];
-    if (got.bytes == want.substr(0, MAX_TOKEN + 1) && got.size == want.size() && got.line == ref.lines[i])
+    if (got.bytes == want.substr(0, LONGEST + 1) && got.size == want.size() && got.line == ref.lines[i])
         return "";
     return std::string("tavro-check's ") + which + " token " + std::to_string(i + 1) + " is [" +
            printable(got.bytes) + "] of " + std::to_string(got.size) + " bytes on line " + std::to_string(got.line) +

@@ -1,4 +1,4 @@
-#include "check.h"
+#include "capture_stdout.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,10 @@
-#include "check.h"
+#include "start_files.h"
+
+#include "app/browser_texts.h"
+#include "capture_stdout.h"
+#include "consequences.h"
+#include "message_text.h"
+#include "scan_rules_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,8 +12,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static const char *const NONE_START = "; no file can start";
 
 // load_rules's complaints are caught and shown as warnings, word for
 // word.
@@ -37,15 +41,15 @@ static void add_printed_lines(const std::string &printed, Findings *findings)
     }
 }
 
-// The second read, on its own. The file may have been swapped since it was
-// looked at: it is opened without waiting, so that a FIFO cannot block the
-// check, and read only if it is still a regular file. False with a reason.
-static bool read_again(std::string *text, std::string *why)
+// The file may have been swapped since it was looked at: it is opened
+// without waiting, so that a FIFO cannot block the check, and kept only
+// if it is still a regular file. -1 with a reason.
+static int open_regular(std::string *why)
 {
     int fd = open(RULES_FILE, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *why = strerror(errno);
-        return false;
+        return -1;
     }
     struct stat st;
     const char *not_read = nullptr;
@@ -53,11 +57,19 @@ static bool read_again(std::string *text, std::string *why)
         not_read = strerror(errno);
     else if (!S_ISREG(st.st_mode))
         not_read = "not a regular file";
-    if (not_read != nullptr) {
-        *why = not_read;
-        close(fd);
+    if (not_read == nullptr)
+        return fd;
+    *why = not_read;
+    close(fd);
+    return -1;
+}
+
+// The second read, on its own. False with a reason.
+static bool read_again(std::string *text, std::string *why)
+{
+    int fd = open_regular(why);
+    if (fd < 0)
         return false;
-    }
     char buf[4096];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -75,10 +87,18 @@ static bool read_again(std::string *text, std::string *why)
     return true;
 }
 
-void read_rules(LaunchRules *rules, Report *report)
+static void scan_again(Findings *findings)
 {
-    Findings *findings = &report->start_findings;
-    std::string name = RULES_FILE;
+    std::string text, why;
+    if (read_again(&text, &why))
+        scan_rules_text(text, findings);
+    else
+        note(findings, std::string(RULES_FILE) + ": cannot be read a second time (" + why +
+                           "); pairs past the tenth and a lone last token are not looked for");
+}
+
+void read_rules(LaunchRules *rules, std::vector<std::string> *rule_lines, Findings *findings)
+{
     if (!start_file_is_regular(RULES_FILE, findings))
         return;
     std::string printed;
@@ -86,18 +106,11 @@ void read_rules(LaunchRules *rules, Report *report)
     int result = load_caught(rules, &printed, &error);
     add_printed_lines(printed, findings);
     if (result < 0) {
-        warn(findings, name + ": cannot be read (" + strerror(error) + ")" + NONE_START);
+        warn(findings, std::string(RULES_FILE) + ": cannot be read (" + strerror(error) + "); " + NO_FILE_STARTS);
         return;
     }
-
-    std::string text, why;
-    if (read_again(&text, &why))
-        scan_rules_text(text, findings);
-    else
-        note(findings, name + ": cannot be read a second time (" + why +
-                            "); pairs past the tenth and a lone last token are not looked for");
-
+    scan_again(findings);
     for (int i = 0; i < rules->count; i++)
-        report->rule_lines.push_back("rule " + std::to_string(i + 1) + ": " + shown(rules->suffixes[i]) +
-                                     " " + shown(rules->launchers[i]));
+        rule_lines->push_back("rule " + std::to_string(i + 1) + ": " + shown(rules->suffixes[i]) + " " +
+                              shown(rules->launchers[i]));
 }

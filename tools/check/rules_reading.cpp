@@ -5,7 +5,8 @@
 
 // What "%s" in fscanf takes as white space in the C locale.
 static const char SPACE[] = " \t\n\v\f\r";
-static const size_t LONGEST_TOKEN = TOKEN_BUFFER_SIZE - 1;
+// LONGEST_TOKEN as a size, to compare with lengths.
+static const size_t LONGEST = static_cast<size_t>(LONGEST_TOKEN);
 static const size_t TOKENS_READ = 2 * MAX_RULES;
 static const size_t PAST_KEPT = 20;
 
@@ -28,9 +29,9 @@ RulesReading read_rules_text(const std::string &text)
         size_t start = i;
         while (i < text.size() && !is_space(text[i]))
             i++;
-        RulesToken token{text.substr(start, std::min(i - start, LONGEST_TOKEN + 1)), line, i - start};
+        RulesToken token{text.substr(start, std::min(i - start, LONGEST + 1)), line, i - start};
         if (r.count < TOKENS_READ) {
-            if (r.stop < 0 && token.size > LONGEST_TOKEN)
+            if (r.stop < 0 && token.size > LONGEST)
                 r.stop = static_cast<long>(r.count);
             r.read.push_back(token);
         } else if (r.count < TOKENS_READ + PAST_KEPT) {

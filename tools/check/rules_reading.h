@@ -12,7 +12,7 @@
 #include <vector>
 
 struct RulesToken {
-    std::string bytes;  // NUL bytes included, cut after 512
+    std::string bytes;  // NUL bytes included, cut one byte past LONGEST_TOKEN
     int line = 0;       // counted from 1
     size_t size = 0;    // its whole length, as load_rules counts it
 };

@@ -1,15 +1,15 @@
-#include "check.h"
+#include "start_files.h"
 
+#include "app/browser_texts.h"
+#include "capture_stdout.h"
+#include "consequences.h"
 #include "screen/screen_drawing.h"
 
 #include <cerrno>
 #include <cstring>
 
-static const char *const NO_START = "; tavro goes straight back to the menu";
-
-void check_font(Report *report)
+void check_font_file(Findings *findings)
 {
-    Findings *findings = &report->start_findings;
     std::string name = FONT_FILE;
     if (!start_file_is_regular(FONT_FILE, findings))
         return;
@@ -29,6 +29,6 @@ void check_font(Report *report)
         note(findings, name + ": not checked, SDL_ttf does not start here (" + error + ")");
     else
         warn(findings, name + ": SDL_ttf cannot open it at size " + std::to_string(FONT_SIZE) + " (" + error +
-                            ")" + NO_START);
+                           "); " + BACK_TO_MENU);
     TTF_Quit();
 }

@@ -1,0 +1,48 @@
+#include "check_rules.h"
+
+#include "message_text.h"
+
+#include <cstring>
+
+// "*.txt": a suffix is matched byte for byte, so a star or a question
+// mark in it only ever matches itself.
+static bool looks_like_glob(const char *suffix)
+{
+    return strpbrk(suffix, "*?") != nullptr;
+}
+
+// What the glob's author most likely meant: what follows the last
+// wildcard, without a leading dot.
+static std::string glob_fix(const std::string &suffix)
+{
+    size_t start = suffix.find_last_of("*?");
+    std::string rest = suffix.substr(start + 1);
+    if (!rest.empty() && rest[0] == '.')
+        rest = rest.substr(1);
+    return rest;
+}
+
+static void warn_glob(const LaunchRules *rules, int i, Findings *findings)
+{
+    std::string fix = glob_fix(rules->suffixes[i]);
+    warn(findings, rule_name(rules, i) + ": a suffix is matched literally, so \"" + shown(rules->suffixes[i]) +
+                       "\" matches only names that end in it, star included" +
+                       (fix.empty() ? std::string()
+                                    : "; write \"" + shown(fix) + " " + shortened(rules->launchers[i]) + "\""));
+}
+
+void check_use(const LaunchRules *rules, int i, const RuleUse &use, Findings *findings)
+{
+    if (looks_like_glob(rules->suffixes[i])) {
+        warn_glob(rules, i, findings);
+        return;
+    }
+    if (use.used)
+        return;
+    if (!use.case_only.empty())
+        warn(findings, rule_name(rules, i) + " matches no file; " + use.case_only +
+                           " would match but for case: tavro compares suffixes case and all; write the suffix as "
+                           "the name ends");
+    else
+        note(findings, rule_name(rules, i) + " matches no file under TREE");
+}

@@ -1,0 +1,18 @@
+// What a rule's launcher is: the file itself, a path relative to the
+// browsed folder, or a path on the console's card; and what a launcher
+// found must be.
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+
+// "*": the file is run as a program.
+bool runs_itself(const char *launcher);
+// A path that tavro looks up in the browsed folder.
+bool is_relative(const char *launcher);
+// An absolute path under the console's card.
+bool on_console_card(const std::string &launcher);
+// Whether any of the execute permission bits is set.
+bool may_execute(const struct stat &st);
+// "" for an executable file, else what it is not.
+std::string executable_problem(const struct stat &st);

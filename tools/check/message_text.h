@@ -1,0 +1,23 @@
+// How the checker writes names, tokens, rules and lists into its lines.
+#pragma once
+
+#include "launch/launch_rules.h"
+
+#include <string>
+#include <vector>
+
+// As the browser draws the bytes, with controls, format characters,
+// separators and the backslash escaped (\xNN, \u{XXXX}), so that a name
+// can neither break a line nor pass for another.
+std::string shown(const std::string &bytes);
+// A token for a message: shown; one longer than tavro reads, by its start.
+std::string shortened(const std::string &token);
+// The line tavro prints before it starts the file, without its newline,
+// both parts shown.
+std::string exec_line(const std::string &command, const std::string &name);
+// Items for one line: at most ten, then "and N more".
+std::string listed(const std::vector<std::string> &items, const char *between = " ");
+// `rule N "suffix launcher"`, N counted from 1.
+std::string rule_name(const LaunchRules *rules, int i);
+// "cannot be looked at (reason)": a stat that failed with error.
+std::string cannot_be_looked_at(int error);

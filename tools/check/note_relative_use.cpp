@@ -1,0 +1,39 @@
+#include "walk.h"
+
+#include "fat_names.h"
+#include "launcher_kind.h"
+#include "message_text.h"
+
+#include <cerrno>
+
+// What keeps the launcher looked up with this result from starting, or
+// "" when it is an executable file.
+static std::string use_problem(int error, const struct stat &st)
+{
+    if (error == ENOENT)
+        return "is missing";
+    if (error != 0)
+        return cannot_be_looked_at(error);
+    return executable_problem(st);
+}
+
+// A relative launcher is looked for in the folder where it is used; on
+// the card, as FAT looks names up, whatever their case.
+void note_relative_use(Walk *walk, int dirfd, const Place &place, int rule, bool *noted)
+{
+    if (noted[rule])
+        return;
+    noted[rule] = true;
+    const char *launcher = walk->rules->launchers[rule];
+    struct stat st = {};
+    std::string found;
+    int error = 0;
+    if (walk->console_view)
+        error = stat_case_blind(dirfd, launcher, &st, &found);
+    else if (fstatat(dirfd, launcher, &st, 0) != 0)
+        error = errno;
+    std::string where = both_names(place.rel + (found.empty() ? launcher : found), place.console_rel + launcher);
+    std::string problem = use_problem(error, st);
+    walk->uses->by_rule[rule].relative_uses.push_back(
+        {problem.empty(), where + " " + (problem.empty() ? "is there" : problem)});
+}

@@ -1,0 +1,19 @@
+// The files tavro opens at start, by their bare names, in the folder it
+// starts in (START, the working directory): Vera.ttf and tavro.conf.
+#pragma once
+
+#include "findings.h"
+#include "launch/launch_rules.h"
+
+#include <string>
+#include <vector>
+
+// Whether the start file `name` is a regular file, safe to open. If not,
+// a warning saying what is wrong and what tavro does then.
+bool start_file_is_regular(const char *name, Findings *findings);
+// Vera.ttf, opened with the browser's own open_font.
+void check_font_file(Findings *findings);
+// tavro.conf into a zeroed table, a line per rule: read with load_rules,
+// as tavro reads it, and a second time on its own for what load_rules
+// skips.
+void read_rules(LaunchRules *rules, std::vector<std::string> *rule_lines, Findings *findings);
