@@ -114,14 +114,15 @@ void print_open(const char *what, const char *path, int size)
 }
 
 // Other sizes: the metrics and one line with kerning, ink below the
-// baseline and left of the pen, and a ring above the capitals.
+// baseline and left of the pen, and accents above the capitals (at 14
+// points the grave's top row is above the ascent).
 void print_size(const char *path, int size)
 {
     print_open("the font", path, size);
     TTF_Font *font = TTF_OpenFont(path, size);
     if (font == nullptr)
         return;
-    print_text(font, size, {"AV Jj \xC5g, Wo 15%", false});
+    print_text(font, size, {"AV Jj \xC0\xC5g, Wo 15%", false});
     TTF_CloseFont(font);
 }
 
