@@ -25,7 +25,7 @@ static std::string glob_fix(const std::string &suffix)
 static void warn_glob(const LaunchRules *rules, int i, Findings *findings)
 {
     std::string fix = glob_fix(rules->suffixes[i]);
-    warn(findings, rule_name(rules, i) + ": a suffix is matched literally, so \"" + shown(rules->suffixes[i]) +
+    warn(findings, rule_name(rules, i) + ": a suffix is matched literally, so \"" + shortened(rules->suffixes[i]) +
                        "\" matches only names that end in it, star included" +
                        (fix.empty() ? std::string()
                                     : "; write \"" + shown(fix) + " " + shortened(rules->launchers[i]) + "\""));
