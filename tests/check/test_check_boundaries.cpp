@@ -131,7 +131,7 @@ TEST(CheckBoundaries, TwentyFindingsOnTavroConfAreAllShownAndTheTwentyFirstIsCou
         SCOPED_TRACE(lone ? "21 findings" : "20 findings");
         std::string text = std::string(600, 'x') + " b\n";
         std::vector<std::string> comments, lost;
-        lost.push_back("warning: tavro.conf: line 1: pair 1 \"" + std::string(40, 'x') + "... b\" is lost");
+        lost.push_back("warning: tavro.conf: line 1: pair 1 \"" + std::string(60, 'x') + "... (600 bytes) b\" is lost");
         for (int k = 2; k <= 10; k++) {
             std::string line = "warning: tavro.conf: line " + std::to_string(k) + ": ";
             text += "#" + std::to_string(k) + " b\n";

@@ -132,7 +132,7 @@ static const Card CARDS[] = {
          add_rules(s->card, "run *\nsh /bin/sh\n" + big + " /bin/cat\ntxt /bin/cat\nz\n");
          s->warnings = {STOPPED,
                         "warning: tavro.conf: line 3: token 5 has 600 bytes, more than 511; tavro stops reading there",
-                        "warning: tavro.conf: line 3: pair 3 \"" + std::string(40, 'x') + "... /bin/cat\" is lost",
+                        "warning: tavro.conf: line 3: pair 3 \"" + std::string(60, 'x') + "... (600 bytes) /bin/cat\" is lost",
                         "warning: tavro.conf: line 4: pair 4 \"txt /bin/cat\" is lost",
                         "warning: tavro.conf: line 5: last token \"z\" is lost"};
      }},
@@ -140,7 +140,7 @@ static const Card CARDS[] = {
          add_rules(s->card, "run *\nsh " + std::string(512, '/') + "\n");
          s->warnings = {STOPPED,
                         "warning: tavro.conf: line 2: token 4 has 512 bytes, more than 511; tavro stops reading there",
-                        "warning: tavro.conf: line 2: pair 2 \"sh " + std::string(40, '/') + "...\" is lost"};
+                        "warning: tavro.conf: line 2: pair 2 \"sh " + std::string(60, '/') + "... (512 bytes)\" is lost"};
      }},
     {"pairs past the tenth", [](CardSetup *s) {
          std::string text;
@@ -150,7 +150,7 @@ static const Card CARDS[] = {
          text += std::string(600, 'y') + " /bin/sh\ns11 /bin/sh\n";
          add_rules(s->card, text + "odd\n");
          s->warnings = {"warning: tavro.conf: 2 pairs are past the tenth; tavro ignores them: line 11 \"" +
-                            std::string(40, 'y') + "... /bin/sh\" line 12 \"s11 /bin/sh\"",
+                            std::string(60, 'y') + "... (600 bytes) /bin/sh\" line 12 \"s11 /bin/sh\"",
                         "warning: tavro.conf: line 13: last token \"odd\" is past the tenth pair; tavro ignores it"};
      }},
     {"a byte-order mark", [](CardSetup *s) {

@@ -1,5 +1,6 @@
 // Each tool's usage line and options as --help prints them, held to its
-// man page and the README.
+// man page and the README; and tavro-check's words for a wrong argument,
+// held to the samples that show them.
 #include "doc_text.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,24 @@ std::vector<std::string> option_problems(const std::string &help, const std::str
     return problems;
 }
 
+// The lines a code block shows after "$ COMMAND", without the block's
+// indent, each ending in a newline; "" when no block shows the command.
+std::string sample_after(const std::string &text, const std::string &command)
+{
+    std::vector<std::string> lines = lines_of(text);
+    for (size_t i = 0; i < lines.size(); i++) {
+        size_t at = lines[i].find_first_not_of(' ');
+        if (at == std::string::npos || lines[i].substr(at) != "$ " + command)
+            continue;
+        std::string shown;
+        // The block goes on while its lines keep its indent.
+        for (size_t j = i + 1; j < lines.size() && lines[j].find_first_not_of(' ') == at; j++)
+            shown += lines[j].substr(at) + "\n";
+        return shown;
+    }
+    return "";
+}
+
 std::string joined(const std::vector<std::string> &lines)
 {
     std::string s;
@@ -166,5 +185,17 @@ TEST(UsageDocs, AnOptionOnOneSideOnlyIsNamed)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(option_problems(c.help, c.page), c.problems);
+    }
+}
+
+// The documents show what a wrong argument prints, word for word.
+TEST(UsageDocs, TheSampleOfAnUnknownOptionIsWhatTavroCheckPrints)
+{
+    const std::string printed =
+        output_of({"/bin/sh", "-c", "\"$0\" --frobnicate 2>&1 >/dev/null", TAVRO_CHECK_BINARY});
+    ASSERT_EQ(printed.rfind("tavro-check: unknown option --frobnicate\n", 0), 0u) << printed;
+    for (const char *document : {"README.md", "docs/tavro-check.md"}) {
+        SCOPED_TRACE(document);
+        EXPECT_EQ(sample_after(source_file(document), "tavro-check --frobnicate"), printed);
     }
 }

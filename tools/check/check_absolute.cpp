@@ -51,7 +51,7 @@ static void find_on_card(const std::string &name, const std::string &launcher, c
 void check_absolute(const LaunchRules *rules, int i, const std::string &mount, Findings *findings)
 {
     std::string launcher = rules->launchers[i];
-    std::string name = rule_name(rules, i) + ": " + shown(launcher);
+    std::string name = rule_name(rules, i) + ": " + shortened(launcher);
     if (on_console_card(launcher)) {
         if (mount.empty())
             note(findings, name + " is on the card; not checked without --sd MOUNT");

@@ -11,10 +11,10 @@ int check_card(const CheckPlaces &places)
     Report report;
     LaunchRules rules = {};
     check_font_file(&report.start_findings);
-    read_rules(&rules, &report.rule_lines, &report.start_findings);
+    bool rules_file = read_rules(&rules, !places.mount.empty(), &report.rule_lines, &report.start_findings);
     // The rules are weighed against what the walk finds them used for.
     RuleUses uses = walk_tree(places.tree, places.console_tree, !places.mount.empty(), &rules, &report);
-    check_rules(&rules, uses, places.mount, &report.rule_findings);
+    check_rules(&rules, uses, places.mount, rules_file, &report.rule_findings);
     print_report(report);
     free_rules(&rules);
     return report.warning_count() > 0 ? EXIT_WARNINGS : EXIT_CLEAN;

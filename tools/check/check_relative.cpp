@@ -11,7 +11,7 @@ void check_relative(const LaunchRules *rules, int i, const RuleUse &use, Finding
     for (const RelativeUse &folder : use.relative_uses)
         if (!folder.there)
             lacking.push_back(folder.text);
-    std::string text = rule_name(rules, i) + ": " + shown(rules->launchers[i]) +
+    std::string text = rule_name(rules, i) + ": " + shortened(rules->launchers[i]) +
                        " is relative; tavro looks for it in the browsed folder, not on PATH";
     size_t uses = use.relative_uses.size();
     if (lacking.empty()) {

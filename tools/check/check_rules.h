@@ -8,8 +8,12 @@
 
 #include <string>
 
-// Every rule, weighed with what the walk found it used for.
-void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, Findings *findings);
+// Every rule, weighed with what the walk found it used for; none when
+// tavro.conf is plainly no rules file (not `rules_file`).
+void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, bool rules_file,
+                 Findings *findings);
+// A suffix with a "/", which never matches: true when warned of.
+bool check_slash(const LaunchRules *rules, int i, Findings *findings);
 // A suffix written as a glob, and a rule no file takes.
 void check_use(const LaunchRules *rules, int i, const RuleUse &use, Findings *findings);
 // An absolute launcher: on this machine, or on the card at MOUNT.

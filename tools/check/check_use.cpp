@@ -25,10 +25,10 @@ static std::string glob_fix(const std::string &suffix)
 static void warn_glob(const LaunchRules *rules, int i, Findings *findings)
 {
     std::string fix = glob_fix(rules->suffixes[i]);
-    warn(findings, rule_name(rules, i) + ": a suffix is matched literally, so \"" + shown(rules->suffixes[i]) +
+    warn(findings, rule_name(rules, i) + ": a suffix is matched literally, so \"" + shortened(rules->suffixes[i]) +
                        "\" matches only names that end in it, star included" +
                        (fix.empty() ? std::string()
-                                    : "; write \"" + shown(fix) + " " + shortened(rules->launchers[i]) + "\""));
+                                    : "; write \"" + shortened(fix) + " " + shortened(rules->launchers[i]) + "\""));
 }
 
 void check_use(const LaunchRules *rules, int i, const RuleUse &use, Findings *findings)

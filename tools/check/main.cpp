@@ -14,7 +14,7 @@
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0)
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0))
         return help();
     if (argc == 2 && strcmp(argv[1], "--version") == 0) {
         printf("tavro-check %s\n", TAVRO_VERSION);
@@ -22,8 +22,9 @@ int main(int argc, char **argv)
     }
     CheckOptions options;
     CheckPlaces places;
-    if (!parse_arguments(argc, argv, &options))
-        return usage();
+    std::string why;
+    if (!parse_arguments(argc, argv, &options, &why))
+        return usage(why);
     if (resolve_places(options, &places) != EXIT_CLEAN)
         return EXIT_UNUSABLE;
     // tavro opens Vera.ttf and tavro.conf by their bare names in the

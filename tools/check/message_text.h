@@ -10,8 +10,15 @@
 // separators and the backslash escaped (\xNN, \u{XXXX}), so that a name
 // can neither break a line nor pass for another.
 std::string shown(const std::string &bytes);
-// A token for a message: shown; one longer than tavro reads, by its start.
+// A token or a name for a message: shown, and past sixty characters cut
+// after the last whole character or escape within them, followed by
+// "... (N bytes)" with its whole length.
 std::string shortened(const std::string &token);
+// The same for a token of `size` bytes of which `start` holds the first.
+std::string shortened(const std::string &start, size_t size);
+// A path for a message: shown, each name in it cut as a token is, but
+// past a hundred characters.
+std::string shortened_path(const std::string &path);
 // The line tavro prints before it starts the file, without its newline,
 // both parts shown.
 std::string exec_line(const std::string &command, const std::string &name);

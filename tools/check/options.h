@@ -17,8 +17,8 @@ struct CheckPlaces {
     std::string console_tree;  // TREE as the console names it
 };
 
-// False when the arguments are not [--sd MOUNT] START [TREE].
-bool parse_arguments(int argc, char **argv, CheckOptions *options);
+// False, with what is wrong, when the arguments are not [--sd MOUNT] START [TREE].
+bool parse_arguments(int argc, char **argv, CheckOptions *options, std::string *why);
 // EXIT_CLEAN with places filled, or EXIT_UNUSABLE with the reason on
 // standard error: START is not a readable folder, TREE or MOUNT is not a
 // folder, or TREE is not on the card at MOUNT.

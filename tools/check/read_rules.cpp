@@ -15,7 +15,7 @@
 
 // load_rules's complaints are caught and shown as warnings, word for
 // word.
-static int load_caught(LaunchRules *rules, std::string *printed, int *error)
+static int load_caught(const std::string &name, LaunchRules *rules, std::string *printed, int *error)
 {
     StdoutCapture capture;
     if (!begin_capture(&capture)) {
@@ -23,9 +23,14 @@ static int load_caught(LaunchRules *rules, std::string *printed, int *error)
         return -1;
     }
     errno = 0;
-    int result = load_rules(RULES_FILE, rules);
+    int result = load_rules(name.c_str(), rules);
     *error = errno;
     *printed = end_capture(&capture);
+    // The console opens the same file as tavro.conf, and names it so.
+    std::string as_read = "'" + name + "'", as_opened = std::string("'") + RULES_FILE + "'";
+    for (size_t at = printed->find(as_read); at != std::string::npos;
+         at = printed->find(as_read, at + as_opened.size()))
+        printed->replace(at, as_read.size(), as_opened);
     return result;
 }
 
@@ -44,9 +49,9 @@ static void add_printed_lines(const std::string &printed, Findings *findings)
 // The file may have been swapped since it was looked at: it is opened
 // without waiting, so that a FIFO cannot block the check, and kept only
 // if it is still a regular file. -1 with a reason.
-static int open_regular(std::string *why)
+static int open_regular(const std::string &name, std::string *why)
 {
-    int fd = open(RULES_FILE, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *why = strerror(errno);
         return -1;
@@ -65,9 +70,9 @@ static int open_regular(std::string *why)
 }
 
 // The second read, on its own. False with a reason.
-static bool read_again(std::string *text, std::string *why)
+static bool read_again(const std::string &name, std::string *text, std::string *why)
 {
-    int fd = open_regular(why);
+    int fd = open_regular(name, why);
     if (fd < 0)
         return false;
     char buf[4096];
@@ -87,30 +92,33 @@ static bool read_again(std::string *text, std::string *why)
     return true;
 }
 
-static void scan_again(Findings *findings)
+// False when the text is plainly no rules file.
+static bool scan_again(const std::string &name, Findings *findings)
 {
     std::string text, why;
-    if (read_again(&text, &why))
-        scan_rules_text(text, findings);
-    else
-        note(findings, std::string(RULES_FILE) + ": cannot be read a second time (" + why +
-                           "); pairs past the tenth and a lone last token are not looked for");
+    if (read_again(name, &text, &why))
+        return scan_rules_text(text, findings);
+    note(findings, std::string(RULES_FILE) + ": cannot be read a second time (" + why +
+                       "); pairs past the tenth and a lone last token are not looked for");
+    return true;
 }
 
-void read_rules(LaunchRules *rules, std::vector<std::string> *rule_lines, Findings *findings)
+bool read_rules(LaunchRules *rules, bool console_view, std::vector<std::string> *rule_lines, Findings *findings)
 {
-    if (!start_file_is_regular(RULES_FILE, findings))
-        return;
+    std::string name = rules_file_name(console_view, findings);
+    if (name.empty() || !start_file_is_regular(name.c_str(), findings))
+        return true;
     std::string printed;
     int error = 0;
-    int result = load_caught(rules, &printed, &error);
+    int result = load_caught(name, rules, &printed, &error);
     add_printed_lines(printed, findings);
     if (result < 0) {
         warn(findings, std::string(RULES_FILE) + ": cannot be read (" + strerror(error) + "); " + NO_FILE_STARTS);
-        return;
+        return true;
     }
-    scan_again(findings);
+    bool rules_file = scan_again(name, findings);
     for (int i = 0; i < rules->count; i++)
-        rule_lines->push_back("rule " + std::to_string(i + 1) + ": " + shown(rules->suffixes[i]) + " " +
-                              shown(rules->launchers[i]));
+        rule_lines->push_back("rule " + std::to_string(i + 1) + ": " + shortened(rules->suffixes[i]) + " " +
+                              shortened(rules->launchers[i]));
+    return rules_file;
 }

@@ -10,9 +10,34 @@ static std::string at_line(const RulesToken &token)
     return "tavro.conf: line " + std::to_string(token.line) + ": ";
 }
 
+// A token for a message, by its whole length.
+static std::string quoted(const RulesToken &token)
+{
+    return shortened(token.bytes, token.size);
+}
+
 static std::string pair_text(const RulesToken &suffix, const RulesToken &launcher, size_t k)
 {
-    return "pair " + std::to_string(k + 1) + " \"" + shortened(suffix.bytes) + " " + shortened(launcher.bytes) + "\"";
+    return "pair " + std::to_string(k + 1) + " \"" + quoted(suffix) + " " + quoted(launcher) + "\"";
+}
+
+// Token j as the owner wrote it: rule 1's suffix without a byte-order
+// mark, which an editor put there unseen.
+static std::string as_written(const RulesReading &reading, size_t j)
+{
+    const std::string &bytes = reading.read[j].bytes;
+    if (j == 0 && bytes.compare(0, 3, BOM) == 0)
+        return bytes.substr(3);
+    return bytes;
+}
+
+// Whether token j is the first word of its line; a byte-order mark alone
+// before it is none.
+static bool starts_line(const RulesReading &reading, size_t j)
+{
+    if (j == 0 || reading.read[j - 1].line != reading.read[j].line)
+        return true;
+    return j == 1 && as_written(reading, 0).empty();
 }
 
 static void encoding_findings(const std::string &text, Findings *found)
@@ -35,18 +60,39 @@ static void too_few_findings(const RulesReading &reading, Findings *found)
                         ", not one suffix and launcher pair; " + NO_FILE_STARTS);
 }
 
+static bool is_comment_start(const RulesReading &reading, size_t j)
+{
+    return as_written(reading, j).compare(0, 1, "#") == 0 && starts_line(reading, j);
+}
+
 // Lines that begin with "#": tavro has no comments.
 static void comment_findings(const RulesReading &reading, Findings *found)
 {
-    int last_line = 0;
     for (size_t j = 0; j < reading.read.size(); j++) {
-        const RulesToken &token = reading.read[j];
-        if (token.bytes[0] != '#' || token.line == last_line || (j > 0 && reading.read[j - 1].line == token.line))
+        if (!is_comment_start(reading, j))
             continue;
-        last_line = token.line;
-        warn(found, at_line(token) + "\"" + shortened(token.bytes) +
+        const RulesToken &token = reading.read[j];
+        warn(found, at_line(token) + "\"" + quoted(token) +
                         "\" begins like a comment, but tavro has no comments: its words are read as suffixes and "
                         "launchers, and every pair after them shifts: delete the line");
+    }
+}
+
+// "nes = fceu.gpe": an "=" or a ":" between the words is a token of its
+// own to tavro. On a "#" line it is one of the words already told of.
+static void separator_findings(const RulesReading &reading, Findings *found)
+{
+    int comment_line = 0;
+    for (size_t j = 0; j < reading.read.size(); j++) {
+        const RulesToken &token = reading.read[j];
+        if (is_comment_start(reading, j))
+            comment_line = token.line;
+        std::string word = as_written(reading, j);
+        if ((word != "=" && word != ":") || token.line == comment_line)
+            continue;
+        warn(found, at_line(token) + "\"" + word + "\" between words is no separator to tavro: it is read as a "
+                                                  "suffix or a launcher of its own, and every pair after it shifts: "
+                                                  "delete it");
     }
 }
 
@@ -72,8 +118,8 @@ static void past_tenth_findings(const RulesReading &reading, Findings *found)
         return;
     std::vector<std::string> items;
     for (size_t k = 0; 2 * k + 1 < reading.past.size(); k++)
-        items.push_back("line " + std::to_string(reading.past[2 * k].line) + " \"" +
-                        shortened(reading.past[2 * k].bytes) + " " + shortened(reading.past[2 * k + 1].bytes) + "\"");
+        items.push_back("line " + std::to_string(reading.past[2 * k].line) + " \"" + quoted(reading.past[2 * k]) +
+                        " " + quoted(reading.past[2 * k + 1]) + "\"");
     size_t extra = reading.pairs() - MAX_RULES;
     std::string more = extra > items.size() ? " and " + std::to_string(extra - items.size()) + " more" : "";
     warn(found, "tavro.conf: " + std::to_string(extra) + (extra == 1 ? " pair is" : " pairs are") +
@@ -86,7 +132,7 @@ static void last_token_findings(const RulesReading &reading, Findings *found)
 {
     if (!reading.lone())
         return;
-    std::string last = at_line(reading.last) + "last token \"" + shortened(reading.last.bytes) + "\"";
+    std::string last = at_line(reading.last) + "last token \"" + quoted(reading.last) + "\"";
     TokenFate fate = reading.last_fate();
     if (fate == FATE_LOST)
         warn(found, last + " is lost");
@@ -101,6 +147,7 @@ void rules_text_findings(const std::string &text, const RulesReading &reading, F
     encoding_findings(text, found);
     too_few_findings(reading, found);
     comment_findings(reading, found);
+    separator_findings(reading, found);
     stop_findings(reading, found);
     past_tenth_findings(reading, found);
     last_token_findings(reading, found);

@@ -9,6 +9,7 @@
 #include <string>
 
 // A bounded number of them, fewer for what plainly is no rules file.
-void scan_rules_text(const std::string &text, Findings *findings);
+// False for such a file, whose rules no one wrote.
+bool scan_rules_text(const std::string &text, Findings *findings);
 // Every one of them, in the order they are told.
 void rules_text_findings(const std::string &text, const RulesReading &reading, Findings *found);

@@ -15,5 +15,12 @@ bool start_file_is_regular(const char *name, Findings *findings);
 void check_font_file(Findings *findings);
 // tavro.conf into a zeroed table, a line per rule: read with load_rules,
 // as tavro reads it, and a second time on its own for what load_rules
-// skips.
-void read_rules(LaunchRules *rules, std::vector<std::string> *rule_lines, Findings *findings);
+// skips. With `console_view` (a FAT card, or --sd) a tavro.conf spelt
+// otherwise but for case is read, as the console's FAT finds it. False
+// when the file is plainly no rules file, whose rules no one wrote.
+bool read_rules(LaunchRules *rules, bool console_view, std::vector<std::string> *rule_lines, Findings *findings);
+
+// The name tavro.conf is read by, or "" with a warning: with
+// `console_view`, one spelt otherwise but for case where tavro.conf is
+// missing, as the console's FAT finds it.
+std::string rules_file_name(bool console_view, Findings *findings);

@@ -6,8 +6,9 @@
 
 static const char USAGE[] = "usage: tavro-check [--sd MOUNT] START [TREE]\n";
 
-int usage()
+int usage(const std::string &why)
 {
+    fprintf(stderr, "tavro-check: %s\n", why.c_str());
     fputs(USAGE, stderr);
     fputs("(tavro-check --help says more)\n", stderr);
     return EXIT_UNUSABLE;
@@ -22,7 +23,7 @@ int help()
           "\n"
           "  --sd MOUNT  the card is mounted at MOUNT here and is /mnt/sd on the\n"
           "              console; TREE must lie on it\n"
-          "  --help      this text\n"
+          "  --help      this text (also -h)\n"
           "  --version   the version\n"
           "\n"
           "A warning is something tavro will do that you did not mean; a note is a\n"

@@ -4,8 +4,9 @@
 
 #include <string>
 
-// The usage on standard error: EXIT_UNUSABLE.
-int usage();
+// What is wrong with the arguments, then the usage, on standard error:
+// EXIT_UNUSABLE.
+int usage(const std::string &why);
 // --help on standard output: EXIT_CLEAN.
 int help();
 // Why the place `what` (START, TREE, MOUNT), given as path, cannot be

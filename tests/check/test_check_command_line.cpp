@@ -1,0 +1,58 @@
+// tavro-check's command line: what it says of arguments it cannot use,
+// and -h for --help.
+#include "check_run.h"
+
+#include "temp_tree.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string USAGE = "usage: tavro-check [--sd MOUNT] START [TREE]\n(tavro-check --help says more)\n";
+
+TEST(CheckCommandLine, WhatIsWrongIsNamedInOneLineBeforeTheUsage)
+{
+    TempDir dir;
+    struct Call {
+        std::vector<std::string> args;
+        std::string why;  // the first line of stderr, after "tavro-check: "
+    };
+    const Call calls[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{dir.path, "--frobnicate"}, "unknown option --frobnicate"},
+        {{"-x", dir.path}, "unknown option -x"},
+        {{"-"}, "unknown option -"},
+        // Shown as the check shows every name: escaped, and cut.
+        {{"--a\nb"}, "unknown option --a\\x0ab"},
+        {{"--" + std::string(100, 'o')}, "unknown option --" + std::string(58, 'o') + "... (102 bytes)"},
+        {{}, "no START"},
+        {{""}, "an empty argument"},
+        {{"--sd"}, "--sd needs MOUNT"},
+        {{"--sd", dir.path}, "no START"},
+        {{"--sd", dir.path, "--sd", dir.path, dir.path}, "--sd given twice"},
+        {{dir.path, dir.path, dir.path}, "3 folders; START and TREE at most"},
+        {{"--help", dir.path}, "--help takes no other argument"},
+        {{dir.path, "-h"}, "-h takes no other argument"},
+        {{"--version", "--help"}, "--version takes no other argument"},
+    };
+    for (const Call &call : calls) {
+        SCOPED_TRACE(::testing::PrintToString(call.args));
+        CheckRun run = run_check(call.args);
+        EXPECT_EQ(run.err, "tavro-check: " + call.why + "\n" + USAGE);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.exit_code, 2);
+    }
+}
+
+TEST(CheckCommandLine, DashHIsHelp)
+{
+    CheckRun help = run_check({"--help"});
+    CheckRun h = run_check({"-h"});
+    ASSERT_EQ(help.exit_code, 0);
+    EXPECT_EQ(h.exit_code, 0);
+    EXPECT_EQ(h.out, help.out);
+    EXPECT_EQ(h.err, "");
+    EXPECT_NE(help.out.find("  --help      this text (also -h)\n"), std::string::npos) << help.out;
+}
+
+}  // namespace
