@@ -7,8 +7,9 @@
 //   a number: the call fails with that errno and is not made;
 //   kill: SIGKILL before the call; kill_after: SIGKILL once it is made;
 //   short: a write of half the bytes asked;
-//   change: a byte appended to the file named by TAVRO_FIX_CHANGE, then
-//           the call, as if another program wrote that file meanwhile.
+//   change: a byte appended to the file named by TAVRO_FIX_CHANGE (made
+//           if missing), then the call, as if another program wrote that
+//           file meanwhile.
 // TAVRO_FIX_TRACE=FILE appends a line per call to FILE: "STEP N", and the
 // name for an open.
 #include "fix_io.h"
@@ -86,7 +87,7 @@ void trace(int step, long call, const char *name)
 void change_file()
 {
     const char *path = getenv("TAVRO_FIX_CHANGE");
-    int fd = path == nullptr ? -1 : open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    int fd = path == nullptr ? -1 : open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0 || write(fd, "#", 1) != 1) {
         fprintf(stderr, "fix_io_faulty: cannot change \"%s\"\n", path == nullptr ? "" : path);
         _exit(125);

@@ -334,4 +334,74 @@ TEST(FixFaults, TavroConfWrittenMeanwhileIsLeftAsTheOtherProgramLeftIt)
     }
 }
 
+struct Taken {
+    const char *what;
+    const char *name;  // the name another program takes just before the writer's open of it
+    const char *result;
+    std::vector<std::string> lines;
+    std::vector<std::string> left;  // the names left beside the stranger's file
+};
+
+const Taken TAKEN[] = {
+    {"the backup's name", "tavro.conf.bak", "written",
+     {"Backed up tavro.conf as tavro.conf.bak2 (tavro.conf.bak is taken).", "Wrote the new tavro.conf.",
+      "Eject the card before pulling it out: until then the new tavro.conf may not be on it."},
+     {"tavro.conf", "tavro.conf.bak2"}},
+    {"the temporary file's name", "tavro.conf.new", "refused",
+     {"Backed up tavro.conf as tavro.conf.bak.", "tavro.conf not written: tavro.conf.new is in the way; move it away."},
+     {"tavro.conf", "tavro.conf.bak"}},
+};
+
+// Created exclusively: a file that appears between the look at the
+// folder and the open is never written over.
+TEST(FixFaults, ANameTakenMeanwhileIsNotWrittenOver)
+{
+    Trace trace = traced_replace();
+    for (const Taken &t : TAKEN) {
+        SCOPED_TRACE(t.what);
+        const Call *open_of = nullptr;
+        for (const Call &c : trace.calls)
+            if (c.step == "open" && c.name == t.name)
+                open_of = &c;
+        ASSERT_NE(open_of, nullptr) << "no open of " << t.name << " in the trace";
+        Card card;
+        ProbeRun run = run_probe(card.path(), NEW,
+                                 {"TAVRO_FIX_FAULT=" + open_of->fault("change"), "TAVRO_FIX_CHANGE=" + card.dir / t.name});
+        EXPECT_EQ(run.result, t.result) << joined(run);
+        EXPECT_EQ(run.lines, t.lines) << joined(run);
+        FolderState state = folder_state(card.path());
+        EXPECT_EQ(bytes_of(state, t.name), "#");
+        for (const std::string &name : t.left)
+            EXPECT_EQ(state.count(name), 1u) << names_in(state);
+        EXPECT_EQ(state.size(), t.left.size() + 1) << names_in(state);
+    }
+}
+
+// What no kill can show, as the page cache outlives the process: each
+// new file flushed before it is closed, both before the rename, and the
+// folder flushed after it.
+TEST(FixFaults, EachFileIsFlushedBeforeTheRenameAndTheFolderAfterIt)
+{
+    Trace trace = traced_replace();
+    const std::vector<Call> &calls = trace.calls;
+    for (const char *name : {"tavro.conf.bak", "tavro.conf.new"}) {
+        SCOPED_TRACE(name);
+        size_t open = 0;
+        while (open < calls.size() && !(calls[open].step == "open" && calls[open].name == name))
+            open++;
+        size_t close = open;
+        while (close < calls.size() && calls[close].step != "close")
+            close++;
+        bool flushed = false;
+        for (size_t i = open; i < close && i < calls.size(); i++)
+            flushed = flushed || calls[i].step == "fsync";
+        EXPECT_TRUE(flushed) << "no fsync between its open and its close";
+        EXPECT_LT(close, trace.renamed);
+    }
+    bool folder_flushed_after = false;
+    for (size_t i = trace.renamed + 1; i < calls.size(); i++)
+        folder_flushed_after = folder_flushed_after || calls[i].step == "fsync_folder";
+    EXPECT_TRUE(folder_flushed_after) << "the folder is not flushed after the rename";
+}
+
 }  // namespace
