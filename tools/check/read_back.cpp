@@ -13,6 +13,7 @@ static int failure(StepFailure *failed, const std::string &doing, int error)
     return -1;
 }
 
+// The rest of the file at fd. 0, or errno.
 static int read_all(int fd, std::string *bytes)
 {
     bytes->clear();
@@ -31,17 +32,25 @@ static int read_all(int fd, std::string *bytes)
 
 int read_back(int folder, std::string *bytes, StepFailure *failed)
 {
-    const std::string doing = std::string("read ") + RULES_FILE;
+    const std::string reading = std::string("read ") + RULES_FILE;
     // Neither a symbolic link nor a FIFO put there meanwhile is followed or
     // waited on.
     int fd = fix_openat(folder, RULES_FILE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0 && (errno == ENOENT || errno == ELOOP))
+        return 0;
     if (fd < 0)
-        return errno == ENOENT || errno == ELOOP ? 0 : failure(failed, doing, errno);
+        return failure(failed, reading, errno);
     struct stat st;
-    int error = fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? -1 : read_all(fd, bytes);
+    int error = 0;
+    bool regular = false;
+    if (fstat(fd, &st) != 0)
+        error = errno;
+    else if ((regular = S_ISREG(st.st_mode)))
+        error = read_all(fd, bytes);
+    // Once the reading has failed, a failing close adds nothing to say.
     if (fix_close(fd) != 0 && error == 0)
         return failure(failed, std::string("close ") + RULES_FILE, errno);
-    if (error == -1)
-        return 0;
-    return error == 0 ? 1 : failure(failed, doing, error);
+    if (error != 0)
+        return failure(failed, reading, error);
+    return regular ? 1 : 0;
 }

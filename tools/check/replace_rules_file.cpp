@@ -34,7 +34,7 @@ static int replaceable(int folder, mode_t *mode, RulesReplacement *replacement)
         StepFailure failed;
         failed.doing = std::string("look at ") + RULES_FILE;
         failed.error = errno;
-        return fail_step(replacement, failed, "");
+        return fail_step(replacement, failed, RULES_UNCHANGED);
     }
     std::string why = refusal_of(st);
     if (!why.empty())

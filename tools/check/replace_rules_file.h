@@ -37,6 +37,7 @@ const int LAST_BACKUP = 99;
 int replace_rules_file(int folder, const std::string &old_bytes, const std::string &new_bytes,
                        RulesReplacement *replacement);
 
-// 1 when the folder holds the temporary file a cut-off run left (which
-// the next replace removes), else 0.
+// 1 when the folder holds something named like the temporary file: what
+// a cut-off run leaves, which the next replace removes (or, when it is no
+// plain file, refuses to), else 0. For the check to warn of.
 int leftover_temporary(int folder);
