@@ -172,20 +172,35 @@ static bool mount_with(const std::vector<std::string> &argv, const std::string &
     return true;
 }
 
-bool make_fat_image(const std::string &image, MountTrouble *t)
+// mkfs.vfat with these options on an image of this size.
+static bool make_fat(const std::string &image, off_t bytes, const std::vector<std::string> &options,
+                     MountTrouble *t)
 {
     if (no_fuse(t))
         return false;
     std::string mkfs = find_program("mkfs.vfat");
     if (mkfs.empty())
         return trouble(t, required(), "no mkfs.vfat (dosfstools) to make a FAT image; scripts/test installs it");
-    if (!make_empty_file(image, FAT_IMAGE_BYTES))
+    if (!make_empty_file(image, bytes))
         return trouble(t, true, "cannot make " + image);
     // No -n: a volume label is a root entry as far as the console goes.
-    ChildResult made = run_tool({mkfs, "-F", "32", image}, folder_of(image));
+    std::vector<std::string> argv{mkfs};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(image);
+    ChildResult made = run_tool(argv, folder_of(image));
     if (made.exit_code() != 0)
         return trouble(t, true, "mkfs.vfat failed: " + made.out);
     return true;
+}
+
+bool make_fat_image(const std::string &image, MountTrouble *t)
+{
+    return make_fat(image, FAT_IMAGE_BYTES, {"-F", "32"}, t);
+}
+
+bool make_small_fat_image(const std::string &image, int kib, MountTrouble *t)
+{
+    return make_fat(image, off_t(kib) * 1024, {}, t);
 }
 
 static bool run_mtool(const std::string &tool, const std::vector<std::string> &args, const std::string &image,

@@ -42,6 +42,9 @@ bool skip_or_fail(const MountTrouble &trouble);
 // A 64 MiB FAT32 image at path, without a volume label (a label would
 // show as a root entry named like it).
 bool make_fat_image(const std::string &image, MountTrouble *trouble);
+// A FAT image of `kib` KiB, of the FAT type mkfs.vfat picks for that size
+// (FAT12 for 1024): a card that a test fills up in a moment.
+bool make_small_fat_image(const std::string &image, int kib, MountTrouble *trouble);
 
 // Written with mtools into the unmounted image, as a camera or an old
 // tool writes a card: an upper-case 8.3 name gets its short entry alone,

@@ -1,0 +1,144 @@
+#include "fix_probe.h"
+
+#include "temp_tree.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <sched.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Exit code of the child when the namespace could not be made.
+static const int NO_NAMESPACE = 124;
+
+ProbeRun run_probe(const std::string &folder, const std::string &new_bytes, const std::vector<std::string> &env,
+                   const std::string *old_bytes)
+{
+    TempDir inputs;
+    write_file(inputs / "new", new_bytes);
+    std::vector<std::string> argv{FIX_WRITER_PROBE, folder, inputs / "new"};
+    if (old_bytes != nullptr) {
+        write_file(inputs / "old", *old_bytes);
+        argv.push_back(inputs / "old");
+    }
+    ChildResult child = run_in_child([&] {
+        umask(022);
+        return exec_in(argv, "/", env);
+    });
+    return probe_result(child);
+}
+
+ProbeRun probe_result(const ChildResult &child)
+{
+    ProbeRun run;
+    run.status = child.status;
+    run.exit_code = child.exit_code();
+    run.killed = WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL;
+    run.out = child.out;
+    std::istringstream lines(child.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("result: ", 0) == 0)
+            run.result = line.substr(8);
+        else
+            run.lines.push_back(line);
+    }
+    return run;
+}
+
+std::string probe_leftover(const std::string &folder)
+{
+    ChildResult child = run_program({FIX_WRITER_PROBE, "--leftover", folder}, "/");
+    return child.out.empty() ? child.out : child.out.substr(0, child.out.size() - 1);
+}
+
+bool says(const ProbeRun &run, const std::string &text)
+{
+    for (const std::string &line : run.lines)
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string joined(const ProbeRun &run)
+{
+    std::string all;
+    for (const std::string &line : run.lines)
+        all += "\n  " + line;
+    return all + "\n  result: " + run.result;
+}
+
+static std::string link_target(const std::string &path)
+{
+    char target[4096];
+    ssize_t n = readlink(path.c_str(), target, sizeof target);
+    return n < 0 ? std::string() : std::string(target, static_cast<size_t>(n));
+}
+
+FolderState folder_state(const std::string &dir)
+{
+    FolderState state;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        throw std::runtime_error("opendir " + dir + ": " + strerror(errno));
+    while (const dirent *e = readdir(d)) {
+        std::string name = e->d_name, path = dir + "/" + name;
+        struct stat st;
+        if (name == "." || name == ".." || lstat(path.c_str(), &st) != 0)
+            continue;
+        FolderEntry entry;
+        entry.mode = st.st_mode;
+        entry.inode = st.st_ino;
+        if (S_ISREG(st.st_mode))
+            entry.bytes = read_file(path);
+        else if (S_ISLNK(st.st_mode))
+            entry.bytes = link_target(path);
+        state[name] = entry;
+    }
+    closedir(d);
+    return state;
+}
+
+std::string names_in(const FolderState &state)
+{
+    std::string names;
+    for (const auto &entry : state)
+        names += (names.empty() ? "" : " ") + entry.first + " (" + std::to_string(entry.second.bytes.size()) + ")";
+    return names;
+}
+
+void copy_folder(const std::string &from, const std::string &to)
+{
+    for (const auto &entry : folder_state(from))
+        if (S_ISREG(entry.second.mode))
+            write_file(to + "/" + entry.first, entry.second.bytes, entry.second.mode & 07777);
+}
+
+bool in_private_mounts(const std::function<int()> &body, ChildResult *result, std::string *why_not)
+{
+    ChildResult r = run_in_child([&]() -> int {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            printf("%s", strerror(errno));
+            return NO_NAMESPACE;
+        }
+        // A throw must not unwind into the test runner's copy in this child.
+        try {
+            return body();
+        } catch (const std::exception &e) {
+            printf("%s\n", e.what());
+            return 120;
+        }
+    });
+    if (r.exit_code() == NO_NAMESPACE) {
+        *why_not = "cannot make a private mount namespace here (" + r.out + "): needs root and unshare -m";
+        return false;
+    }
+    *result = r;
+    return true;
+}

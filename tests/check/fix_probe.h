@@ -1,0 +1,53 @@
+// The writer of --fix run through fix_writer_probe, and what a folder
+// holds before and after.
+#pragma once
+
+#include "child.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct ProbeRun {
+    int status = -1;     // raw wait status
+    int exit_code = -1;  // -1 when it did not exit (killed)
+    bool killed = false;  // by SIGKILL
+    std::string out;
+    std::vector<std::string> lines;  // the writer's lines, without "result: "
+    std::string result;              // "written", "not needed", "refused", "failed"; "" when killed
+};
+
+// The probe on folder's tavro.conf with new_bytes, umask 022, the extra
+// VAR=value settings in its environment. With old_bytes, those are the
+// bytes the fix read; without, the probe reads tavro.conf first.
+ProbeRun run_probe(const std::string &folder, const std::string &new_bytes,
+                   const std::vector<std::string> &env = {}, const std::string *old_bytes = nullptr);
+// What a probe run printed, read back from its output and status (also
+// when a child ran it and printed what it printed).
+ProbeRun probe_result(const ChildResult &child);
+// The probe's --leftover answer: "leftover" or "none".
+std::string probe_leftover(const std::string &folder);
+
+// Whether one of the lines holds text.
+bool says(const ProbeRun &run, const std::string &text);
+std::string joined(const ProbeRun &run);
+
+struct FolderEntry {
+    mode_t mode = 0;     // lstat's, type included
+    ino_t inode = 0;
+    std::string bytes;   // a regular file's; a symbolic link's target
+};
+// The folder's entries by name, "." and ".." left out.
+using FolderState = std::map<std::string, FolderEntry>;
+FolderState folder_state(const std::string &dir);
+// The names, for a failure message.
+std::string names_in(const FolderState &state);
+// The regular files of from copied into to with their modes: what a child
+// in a mount namespace of its own hands back.
+void copy_folder(const std::string &from, const std::string &to);
+
+// body run in a child in a private mount namespace, its return value the
+// exit code; false with why_not when no namespace can be made here.
+bool in_private_mounts(const std::function<int()> &body, ChildResult *result, std::string *why_not);

@@ -1,0 +1,407 @@
+// The writer of --fix with a fault at each of its calls on files, through
+// the seam fix_writer_probe links: an error at each call (step × errno),
+// SIGKILL before and after each call and then a second run, a removal
+// that fails, and tavro.conf written by someone else meanwhile. Every
+// fault leaves tavro.conf old byte for byte or new whole, and a backup,
+// once made, whole.
+#include "fix_probe.h"
+
+#include "temp_tree.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+const std::string OLD = "gpe ./run-gpe.sh\nbin ./run-bin.sh\n";
+const std::string NEW = "gpe ./run-gpe.sh\nbin ./run-bin.sh\nsh ./run-sh.sh\n";
+
+// A card folder holding tavro.conf with OLD.
+struct Card {
+    TempDir dir;
+    Card() { write_file(dir / "tavro.conf", OLD); }
+    std::string path() const { return dir.path; }
+};
+
+// One call the writer made, as the trace names it: "open 3 tavro.conf.new".
+struct Call {
+    std::string step;
+    long n = 0;
+    std::string name;
+    std::string fault(const std::string &action) const { return step + " " + std::to_string(n) + " " + action; }
+    std::string text() const { return step + " " + std::to_string(n) + (name.empty() ? "" : " " + name); }
+};
+
+// The calls of a clean replace in order, with the two that matter to
+// what a fault leaves: where the backup is closed, where tavro.conf is
+// renamed over.
+struct Trace {
+    std::vector<Call> calls;
+    size_t backup_closed = 0;
+    size_t renamed = 0;
+};
+
+Trace traced_replace()
+{
+    Card card;
+    TempDir aside;
+    ProbeRun run = run_probe(card.path(), NEW, {"TAVRO_FIX_TRACE=" + aside / "trace"});
+    EXPECT_EQ(run.result, "written") << joined(run);
+    Trace trace;
+    std::ifstream in(aside / "trace");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Call call;
+        fields >> call.step >> call.n >> call.name;
+        trace.calls.push_back(call);
+    }
+    bool backup_open = false;
+    for (size_t i = 0; i < trace.calls.size(); i++) {
+        const Call &c = trace.calls[i];
+        if (c.step == "open" && c.name == "tavro.conf.bak")
+            backup_open = true;
+        else if (backup_open && c.step == "close" && trace.backup_closed == 0)
+            trace.backup_closed = i;
+        else if (c.step == "rename")
+            trace.renamed = i;
+    }
+    return trace;
+}
+
+// The trace must hold every kind of call the tables below fault.
+void expect_covers(const Trace &trace, const std::vector<std::string> &steps)
+{
+    for (const std::string &step : steps) {
+        bool seen = false;
+        for (const Call &c : trace.calls)
+            seen = seen || c.step == step;
+        EXPECT_TRUE(seen) << "a clean replace makes no " << step << " call";
+    }
+    EXPECT_GT(trace.backup_closed, 0u);
+    EXPECT_GT(trace.renamed, trace.backup_closed);
+}
+
+std::string bytes_of(const FolderState &state, const std::string &name)
+{
+    auto found = state.find(name);
+    return found == state.end() ? "(none)" : found->second.bytes;
+}
+
+bool starts(const std::string &whole, const std::string &part)
+{
+    return whole.compare(0, part.size(), part) == 0 && part.size() <= whole.size();
+}
+
+// What a faulty run may leave: tavro.conf old or new whole, the backup a
+// part of the old bytes (whole once made), the temporary file a part of
+// the new ones, and nothing else.
+void expect_left(const FolderState &state, bool renamed, bool backup_made, bool temporary_allowed)
+{
+    EXPECT_EQ(bytes_of(state, "tavro.conf"), renamed ? NEW : OLD);
+    for (const auto &entry : state) {
+        const std::string &name = entry.first, &bytes = entry.second.bytes;
+        if (name == "tavro.conf.bak") {
+            EXPECT_TRUE(backup_made ? bytes == OLD : starts(OLD, bytes)) << "tavro.conf.bak holds: " << bytes;
+        } else if (name == "tavro.conf.new") {
+            EXPECT_TRUE(temporary_allowed && starts(NEW, bytes)) << "tavro.conf.new holds: " << bytes;
+        } else if (name != "tavro.conf") {
+            ADD_FAILURE() << "left " << name;
+        }
+    }
+    if (backup_made) {
+        EXPECT_EQ(bytes_of(state, "tavro.conf.bak"), OLD);
+    }
+}
+
+struct StepErrors {
+    const char *step;
+    std::vector<std::string> faults;    // errno numbers the replace must fail on
+    std::vector<std::string> harmless;  // actions it must get through
+};
+
+std::string no(int error)
+{
+    return std::to_string(error);
+}
+
+const StepErrors STEP_ERRORS[] = {
+    {"open", {no(ENOSPC), no(EROFS), no(EIO), no(EACCES)}, {}},
+    {"read", {no(EIO)}, {no(EINTR)}},
+    {"write", {no(ENOSPC), no(EDQUOT), no(EPERM), no(EFBIG), no(EIO)}, {no(EINTR), "short"}},
+    // Modes a file system does not keep are no fault.
+    {"fchmod", {no(EIO)}, {no(ENOSYS), no(EPERM), no(EOPNOTSUPP)}},
+    {"fsync", {no(EIO), no(ENOSPC)}, {no(EINTR)}},
+    {"close", {no(EIO), no(ENOSPC)}, {}},
+    {"rename", {no(EIO), no(EPERM), no(ENOSPC), no(EROFS)}, {}},
+    // A file system that cannot flush a folder answers EINVAL.
+    {"fsync_folder", {no(EIO)}, {no(EINVAL), no(EINTR)}},
+};
+
+const StepErrors &errors_of(const std::string &step)
+{
+    for (const StepErrors &s : STEP_ERRORS)
+        if (step == s.step)
+            return s;
+    throw std::runtime_error("no errors listed for " + step);
+}
+
+// "the card may be full" where the errno can mean it.
+bool means_full(const std::string &step, int error)
+{
+    return error == ENOSPC || error == EDQUOT || (step == "write" && (error == EPERM || error == EFBIG));
+}
+
+TEST(FixFaults, AnErrorAtEachCallLeavesOneWholeFile)
+{
+    Trace trace = traced_replace();
+    expect_covers(trace, {"open", "read", "write", "fchmod", "fsync", "close", "rename", "fsync_folder"});
+    for (size_t i = 0; i < trace.calls.size(); i++) {
+        const Call &call = trace.calls[i];
+        for (const std::string &action : errors_of(call.step).faults) {
+            int error = std::stoi(action);
+            SCOPED_TRACE(call.text() + " fails with " + strerror(error));
+            Card card;
+            ProbeRun run = run_probe(card.path(), NEW, {"TAVRO_FIX_FAULT=" + call.fault(action)});
+            EXPECT_EQ(run.exit_code, 2) << joined(run);
+            EXPECT_EQ(run.result, "failed");
+            EXPECT_TRUE(says(run, std::string(": ") + strerror(error))) << joined(run);
+            EXPECT_EQ(says(run, "the card may be full"), means_full(call.step, error)) << joined(run);
+            if (error == EROFS) {
+                EXPECT_TRUE(says(run, "the card is read-only")) << joined(run);
+            }
+            bool renamed = i > trace.renamed;
+            EXPECT_TRUE(says(run, renamed ? "tavro.conf holds the new bytes" : "tavro.conf is unchanged."))
+                << joined(run);
+            // A failed step removes what it left unfinished.
+            expect_left(folder_state(card.path()), renamed, i > trace.backup_closed, false);
+            EXPECT_EQ(folder_state(card.path()).count("tavro.conf.bak"), i > trace.backup_closed ? 1u : 0u);
+        }
+    }
+}
+
+TEST(FixFaults, WhatTheWriterGetsThroughAtEachCall)
+{
+    Trace trace = traced_replace();
+    for (const Call &call : trace.calls) {
+        for (const std::string &action : errors_of(call.step).harmless) {
+            SCOPED_TRACE(call.fault(action));
+            Card card;
+            ProbeRun run = run_probe(card.path(), NEW, {"TAVRO_FIX_FAULT=" + call.fault(action)});
+            EXPECT_EQ(run.exit_code, 0) << joined(run);
+            EXPECT_EQ(run.result, "written");
+            EXPECT_FALSE(says(run, "Could not")) << joined(run);
+            FolderState state = folder_state(card.path());
+            expect_left(state, true, true, false);
+            EXPECT_EQ(state.size(), 2u) << names_in(state);
+        }
+    }
+}
+
+// After a kill, the next run removes the leftover and replaces, or finds
+// nothing to do when the rename was made.
+void expect_second_run(const std::string &folder)
+{
+    FolderState before = folder_state(folder);
+    bool leftover = before.count("tavro.conf.new") == 1;
+    EXPECT_EQ(probe_leftover(folder), leftover ? "leftover" : "none");
+    ProbeRun again = run_probe(folder, NEW);
+    EXPECT_EQ(again.exit_code, 0) << joined(again);
+    FolderState after = folder_state(folder);
+    EXPECT_EQ(bytes_of(after, "tavro.conf"), NEW);
+    EXPECT_EQ(after.count("tavro.conf.new"), 0u);
+    if (bytes_of(before, "tavro.conf") == NEW) {
+        EXPECT_EQ(again.result, "not needed") << joined(again);
+        EXPECT_EQ(after.size(), before.size()) << names_in(after);
+        return;
+    }
+    EXPECT_EQ(again.result, "written") << joined(again);
+    EXPECT_EQ(says(again, "Removed tavro.conf.new, left by a run that was cut off."), leftover) << joined(again);
+    // A backup the killed run began is kept; the new one takes the next name.
+    std::string backup = before.count("tavro.conf.bak") ? "tavro.conf.bak2" : "tavro.conf.bak";
+    EXPECT_TRUE(says(again, "Backed up tavro.conf as " + backup)) << joined(again);
+    EXPECT_EQ(bytes_of(after, backup), OLD);
+    if (before.count("tavro.conf.bak")) {
+        EXPECT_EQ(bytes_of(after, "tavro.conf.bak"), bytes_of(before, "tavro.conf.bak"));
+    }
+}
+
+void kill_at_each_call(const char *action, bool after)
+{
+    Trace trace = traced_replace();
+    ASSERT_FALSE(trace.calls.empty());
+    for (size_t i = 0; i < trace.calls.size(); i++) {
+        const Call &call = trace.calls[i];
+        SCOPED_TRACE(call.fault(action));
+        Card card;
+        ProbeRun run = run_probe(card.path(), NEW, {"TAVRO_FIX_FAULT=" + call.fault(action)});
+        EXPECT_TRUE(run.killed) << "status " << run.status << joined(run);
+        bool renamed = after ? i >= trace.renamed : i > trace.renamed;
+        bool backup_made = after ? i >= trace.backup_closed : i > trace.backup_closed;
+        expect_left(folder_state(card.path()), renamed, backup_made, !renamed);
+        expect_second_run(card.path());
+    }
+}
+
+TEST(FixFaults, AKillBeforeEachCallThenASecondRun)
+{
+    kill_at_each_call("kill", false);
+}
+
+TEST(FixFaults, AKillAfterEachCallThenASecondRun)
+{
+    kill_at_each_call("kill_after", true);
+}
+
+struct Removal {
+    const char *what;
+    bool leftover;      // a tavro.conf.new is there before the run
+    const char *fault;
+    const char *line;   // the line that says it
+    size_t files_after;
+};
+
+const Removal REMOVALS[] = {
+    {"the leftover of a cut-off run cannot be removed", true, "unlink 1 5",
+     "Could not remove tavro.conf.new, left by a run that was cut off: Input/output error.", 2},
+    {"the unfinished new file cannot be removed", false, "write 2 28,unlink 1 5",
+     "Could not remove the unfinished tavro.conf.new: Input/output error. tavro never reads it; delete it.", 3},
+    {"the unfinished backup cannot be removed", false, "write 1 28,unlink 1 5",
+     "Could not remove the unfinished tavro.conf.bak: Input/output error. tavro never reads it; delete it.", 2},
+};
+
+TEST(FixFaults, RemovalsThatFailAreSaid)
+{
+    for (const Removal &r : REMOVALS) {
+        SCOPED_TRACE(r.what);
+        Card card;
+        if (r.leftover)
+            write_file(card.dir / "tavro.conf.new", "half of a");
+        ProbeRun run = run_probe(card.path(), NEW, {std::string("TAVRO_FIX_FAULT=") + r.fault});
+        EXPECT_EQ(run.exit_code, 2) << joined(run);
+        EXPECT_EQ(run.result, "failed");
+        EXPECT_TRUE(says(run, r.line)) << joined(run);
+        EXPECT_TRUE(says(run, "tavro.conf is unchanged.")) << joined(run);
+        FolderState after = folder_state(card.path());
+        EXPECT_EQ(bytes_of(after, "tavro.conf"), OLD);
+        if (r.leftover) {
+            EXPECT_EQ(bytes_of(after, "tavro.conf.new"), "half of a");
+        }
+        EXPECT_EQ(after.size(), r.files_after) << names_in(after);
+    }
+}
+
+struct Meanwhile {
+    const char *when;
+    // The call before which the other program writes, found in the trace.
+    bool (*at)(const Trace &trace, size_t i);
+    bool backup_made;
+    const char *line;
+};
+
+const Meanwhile MEANWHILE[] = {
+    {"before anything is written",
+     [](const Trace &t, size_t i) { return i == 0 && t.calls[i].name == "tavro.conf"; }, false,
+     "tavro.conf not written: it changed since it was read; check it again."},
+    {"while the new one is written",
+     [](const Trace &t, size_t i) { return t.calls[i].step == "fsync_folder" && i < t.renamed; }, true,
+     "tavro.conf not written: it changed while the new one was written; check it again."},
+};
+
+TEST(FixFaults, TavroConfWrittenMeanwhileIsLeftAsTheOtherProgramLeftIt)
+{
+    Trace trace = traced_replace();
+    for (const Meanwhile &m : MEANWHILE) {
+        SCOPED_TRACE(m.when);
+        size_t at = 0;
+        while (at < trace.calls.size() && !m.at(trace, at))
+            at++;
+        ASSERT_LT(at, trace.calls.size()) << "no such call in the trace";
+        Card card;
+        ProbeRun run = run_probe(card.path(), NEW,
+                                 {"TAVRO_FIX_FAULT=" + trace.calls[at].fault("change"),
+                                  "TAVRO_FIX_CHANGE=" + card.dir / "tavro.conf"});
+        EXPECT_EQ(run.exit_code, 2) << joined(run);
+        EXPECT_EQ(run.result, "refused");
+        EXPECT_TRUE(says(run, m.line)) << joined(run);
+        FolderState state = folder_state(card.path());
+        EXPECT_EQ(bytes_of(state, "tavro.conf"), OLD + "#");
+        EXPECT_EQ(bytes_of(state, "tavro.conf.bak"), m.backup_made ? OLD : "(none)");
+        EXPECT_EQ(state.size(), m.backup_made ? 2u : 1u) << names_in(state);
+    }
+}
+
+struct Taken {
+    const char *what;
+    const char *name;  // the name another program takes just before the writer's open of it
+    const char *result;
+    std::vector<std::string> lines;
+    std::vector<std::string> left;  // the names left beside the stranger's file
+};
+
+const Taken TAKEN[] = {
+    {"the backup's name", "tavro.conf.bak", "written",
+     {"Backed up tavro.conf as tavro.conf.bak2 (tavro.conf.bak is taken).", "Wrote the new tavro.conf.",
+      "Eject the card before pulling it out: until then the new tavro.conf may not be on it."},
+     {"tavro.conf", "tavro.conf.bak2"}},
+    {"the temporary file's name", "tavro.conf.new", "refused",
+     {"Backed up tavro.conf as tavro.conf.bak.", "tavro.conf not written: tavro.conf.new is in the way; move it away."},
+     {"tavro.conf", "tavro.conf.bak"}},
+};
+
+// Created exclusively: a file that appears between the look at the
+// folder and the open is never written over.
+TEST(FixFaults, ANameTakenMeanwhileIsNotWrittenOver)
+{
+    Trace trace = traced_replace();
+    for (const Taken &t : TAKEN) {
+        SCOPED_TRACE(t.what);
+        const Call *open_of = nullptr;
+        for (const Call &c : trace.calls)
+            if (c.step == "open" && c.name == t.name)
+                open_of = &c;
+        ASSERT_NE(open_of, nullptr) << "no open of " << t.name << " in the trace";
+        Card card;
+        ProbeRun run = run_probe(card.path(), NEW,
+                                 {"TAVRO_FIX_FAULT=" + open_of->fault("change"), "TAVRO_FIX_CHANGE=" + card.dir / t.name});
+        EXPECT_EQ(run.result, t.result) << joined(run);
+        EXPECT_EQ(run.lines, t.lines) << joined(run);
+        FolderState state = folder_state(card.path());
+        EXPECT_EQ(bytes_of(state, t.name), "#");
+        for (const std::string &name : t.left)
+            EXPECT_EQ(state.count(name), 1u) << names_in(state);
+        EXPECT_EQ(state.size(), t.left.size() + 1) << names_in(state);
+    }
+}
+
+// What no kill can show, as the page cache outlives the process: each
+// new file flushed before it is closed, both before the rename, and the
+// folder flushed after it.
+TEST(FixFaults, EachFileIsFlushedBeforeTheRenameAndTheFolderAfterIt)
+{
+    Trace trace = traced_replace();
+    const std::vector<Call> &calls = trace.calls;
+    for (const char *name : {"tavro.conf.bak", "tavro.conf.new"}) {
+        SCOPED_TRACE(name);
+        size_t open = 0;
+        while (open < calls.size() && !(calls[open].step == "open" && calls[open].name == name))
+            open++;
+        size_t close = open;
+        while (close < calls.size() && calls[close].step != "close")
+            close++;
+        bool flushed = false;
+        for (size_t i = open; i < close && i < calls.size(); i++)
+            flushed = flushed || calls[i].step == "fsync";
+        EXPECT_TRUE(flushed) << "no fsync between its open and its close";
+        EXPECT_LT(close, trace.renamed);
+    }
+    bool folder_flushed_after = false;
+    for (size_t i = trace.renamed + 1; i < calls.size(); i++)
+        folder_flushed_after = folder_flushed_after || calls[i].step == "fsync_folder";
+    EXPECT_TRUE(folder_flushed_after) << "the folder is not flushed after the rename";
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The writer's system calls as they are: tavro-check's set.
+#include "fix_io.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int fix_openat(int folder, const char *name, int flags, mode_t mode)
+{
+    return openat(folder, name, flags, mode);
+}
+
+ssize_t fix_read(int fd, void *bytes, size_t count)
+{
+    return read(fd, bytes, count);
+}
+
+ssize_t fix_write(int fd, const void *bytes, size_t count)
+{
+    return write(fd, bytes, count);
+}
+
+int fix_fchmod(int fd, mode_t mode)
+{
+    return fchmod(fd, mode);
+}
+
+int fix_fsync(int fd)
+{
+    return fsync(fd);
+}
+
+int fix_close(int fd)
+{
+    return close(fd);
+}
+
+int fix_renameat(int folder, const char *from, const char *to)
+{
+    return renameat(folder, from, folder, to);
+}
+
+int fix_unlinkat(int folder, const char *name)
+{
+    return unlinkat(folder, name, 0);
+}
+
+int fix_fsync_folder(int folder)
+{
+    return fsync(folder);
+}

@@ -1,0 +1,19 @@
+// The system calls the writer of --fix makes on files and on the start
+// folder. tavro-check links fix_io.cpp, the plain calls; the tests link a
+// set of their own that fails or kills at a chosen call (swapped at link
+// time, as tavro-desktop swaps the console's next_event). Each returns
+// what the call returns, with errno set on failure.
+#pragma once
+
+#include <sys/types.h>
+
+int fix_openat(int folder, const char *name, int flags, mode_t mode);
+ssize_t fix_read(int fd, void *bytes, size_t count);
+ssize_t fix_write(int fd, const void *bytes, size_t count);
+int fix_fchmod(int fd, mode_t mode);
+int fix_fsync(int fd);
+int fix_close(int fd);
+int fix_renameat(int folder, const char *from, const char *to);
+int fix_unlinkat(int folder, const char *name);
+// The folder's own entries flushed (fsync on its descriptor).
+int fix_fsync_folder(int folder);

@@ -1,0 +1,43 @@
+// tavro.conf replaced with new bytes so that no fault loses the owner's
+// file: a full card, a card pulled out, a crash. The old bytes are backed
+// up first, the new ones written beside tavro.conf and renamed over it
+// once both are flushed; tavro.conf itself is never renamed away, so at
+// any moment it holds the old bytes or the new ones, whole.
+#pragma once
+
+#include "app/browser_texts.h"
+
+#include <string>
+#include <vector>
+
+enum ReplaceResult {
+    REPLACE_WRITTEN,     // tavro.conf holds the new bytes
+    REPLACE_NOT_NEEDED,  // the bytes were the same: nothing touched
+    REPLACE_REFUSED,     // not a file to replace, or it changed: nothing written to it
+    REPLACE_FAILED,      // a step failed; the lines say what tavro.conf holds
+};
+
+struct RulesReplacement {
+    int result = REPLACE_FAILED;
+    std::string backup;              // the backup's name once it is whole, else empty
+    std::vector<std::string> lines;  // to print, in order, without newlines
+};
+
+// The new bytes go here before the rename: a fixed name, so that the next
+// run finds what a killed one left. tavro never reads it.
+const std::string RULES_TEMPORARY = std::string(RULES_FILE) + ".new";
+// The backups: tavro.conf.bak, then tavro.conf.bak2 up to LAST_BACKUP.
+const std::string RULES_BACKUP = std::string(RULES_FILE) + ".bak";
+const int LAST_BACKUP = 99;
+
+// Replaces tavro.conf in the folder open at `folder` (O_RDONLY |
+// O_DIRECTORY) with new_bytes; old_bytes are its bytes as they were read
+// before. The result (a ReplaceResult) is returned and kept in
+// *replacement with the lines to print.
+int replace_rules_file(int folder, const std::string &old_bytes, const std::string &new_bytes,
+                       RulesReplacement *replacement);
+
+// 1 when the folder holds something named like the temporary file: what
+// a cut-off run leaves, which the next replace removes (or, when it is no
+// plain file, refuses to), else 0. For the check to warn of.
+int leftover_temporary(int folder);
