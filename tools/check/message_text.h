@@ -3,6 +3,7 @@
 
 #include "launch/launch_rules.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,12 @@ std::string shortened(const std::string &token);
 // The line tavro prints before it starts the file, without its newline,
 // both parts shown.
 std::string exec_line(const std::string &command, const std::string &name);
-// Items for one line: at most ten, then "and N more".
+// Items for one line: at most ten, then "and N more", so that a line
+// stays readable however many items there are.
+const size_t ITEMS_PER_LINE = 10;
 std::string listed(const std::vector<std::string> &items, const char *between = " ");
+// The same when only the first ITEMS_PER_LINE of total items are kept.
+std::string listed_first(const std::vector<std::string> &first, size_t total, const char *between = " ");
 // `rule N "suffix launcher"`, N counted from 1.
 std::string rule_name(const LaunchRules *rules, int i);
 // "cannot be looked at (reason)": a stat that failed with error.

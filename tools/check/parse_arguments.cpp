@@ -5,14 +5,20 @@
 bool parse_arguments(int argc, char **argv, CheckOptions *options)
 {
     std::vector<std::string> places;
+    bool sd = false;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        if (arg == "--sd" && i + 1 < argc && options->mount.empty())
+        // --sd and --no-sd say opposite things: either, once.
+        if (arg == "--sd" && i + 1 < argc && argv[i + 1][0] != '\0' && !sd && !options->no_sd) {
             options->mount = argv[++i];
-        else if (arg.empty() || arg[0] == '-')
+            sd = true;
+        } else if (arg == "--no-sd" && !sd && !options->no_sd) {
+            options->no_sd = true;
+        } else if (arg.empty() || arg[0] == '-') {
             return false;
-        else
+        } else {
             places.push_back(arg);
+        }
     }
     if (places.empty() || places.size() > 2)
         return false;
