@@ -42,18 +42,16 @@ static std::string printed(const std::string &a, const std::string &b)
     return line;
 }
 
-std::string exec_line(const std::string &command, const std::string &name)
+void append_exec_line(std::string *out, const std::string &command, const std::string &name)
 {
     static const ExecPieces pieces;
-    std::string a = shown(command), b = shown(name);
-    if (!pieces.cut)
-        return printed(a, b);
-    std::string line;
-    line.reserve(pieces.before.size() + a.size() + pieces.between.size() + b.size() + pieces.after.size());
-    line += pieces.before;
-    line += a;
-    line += pieces.between;
-    line += b;
-    line += pieces.after;
-    return line;
+    if (!pieces.cut) {
+        *out += printed(shown(command), shown(name));
+        return;
+    }
+    *out += pieces.before;
+    append_shown(out, command);
+    *out += pieces.between;
+    append_shown(out, name);
+    *out += pieces.after;
 }

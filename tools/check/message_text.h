@@ -11,11 +11,16 @@
 // separators and the backslash escaped (\xNN, \u{XXXX}), so that a name
 // can neither break a line nor pass for another.
 std::string shown(const std::string &bytes);
+// shown(bytes), at the end of out.
+void append_shown(std::string *out, const std::string &bytes);
+// Whether shown(bytes) is bytes itself: printable ASCII without a
+// backslash. Then shown(a + bytes) is shown(a) + bytes.
+bool prints_as_is(const std::string &bytes);
 // A token for a message: shown; one longer than tavro reads, by its start.
 std::string shortened(const std::string &token);
 // The line tavro prints before it starts the file, without its newline,
-// both parts shown.
-std::string exec_line(const std::string &command, const std::string &name);
+// both parts shown, at the end of out.
+void append_exec_line(std::string *out, const std::string &command, const std::string &name);
 // Items for one line: at most ten, then "and N more", so that a line
 // stays readable however many items there are.
 const size_t ITEMS_PER_LINE = 10;

@@ -83,13 +83,19 @@ static size_t decode(const unsigned char *p, unsigned long *cp)
     return n;
 }
 
+bool prints_as_is(const std::string &bytes)
+{
+    return plain_ascii(bytes);
+}
+
 // Valid UTF-8 as UTF-8, anything else as Latin-1, by the browser's own
 // test on the whole name.
-std::string shown(const std::string &bytes)
+void append_shown(std::string *out, const std::string &bytes)
 {
-    if (plain_ascii(bytes))
-        return bytes;
-    std::string out;
+    if (plain_ascii(bytes)) {
+        *out += bytes;
+        return;
+    }
     bool utf8 = bytes.find('\0') == std::string::npos && is_valid_utf8(bytes.c_str());
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
     size_t i = 0;
@@ -97,12 +103,20 @@ std::string shown(const std::string &bytes)
         unsigned long cp = p[i];
         size_t n = utf8 ? decode(p + i, &cp) : 1;
         if (!utf8 && cp >= 0x80)
-            out += hex_byte(p[i]);
+            *out += hex_byte(p[i]);
         else if (escaped(cp))
-            out += escape(cp);
+            *out += escape(cp);
         else
-            out.append(bytes, i, n);
+            out->append(bytes, i, n);
         i += n;
     }
+}
+
+std::string shown(const std::string &bytes)
+{
+    if (plain_ascii(bytes))
+        return bytes;
+    std::string out;
+    append_shown(&out, bytes);
     return out;
 }

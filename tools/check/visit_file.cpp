@@ -38,14 +38,38 @@ static void tell_odd(FolderVisit *folder, const std::string &pc_name, const std:
     add_entry(line, pc_name);
 }
 
-void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
+// The file by both names, as both_names gives it; the folder's part
+// shown once for all its files where it can be.
+static void file_path(const FolderVisit *folder, const std::string &pc_name, const std::string &name,
+                      std::string *path)
 {
     const Place &place = *folder->place;
-    std::string name = walk->console_view ? console_name(pc_name) : pc_name;
-    std::string path = both_names(place.rel + pc_name, place.console_rel + name);
+    if (folder->one_name && name == pc_name && prints_as_is(pc_name)) {
+        path->assign(folder->shown_rel);
+        path->append(pc_name);
+    } else {
+        *path = both_names(place.rel + pc_name, place.console_rel + name);
+    }
+}
+
+void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
+{
+    std::string on_console;
+    if (walk->console_view)
+        on_console = console_name(pc_name);
+    const std::string &name = walk->console_view ? on_console : pc_name;
+    std::string &path = walk->path;
+    file_path(folder, pc_name, name, &path);
     char command[COMMAND_BUFFER_SIZE];
     int rule = match_rule(name.c_str(), walk->rules, command);
-    print_line(path + ": " + (rule < 0 ? std::string("no rule") : exec_line(command, name)));
+    std::string &line = walk->line;
+    line.assign(path);
+    line.append(": ");
+    if (rule < 0)
+        line.append("no rule");
+    else
+        append_exec_line(&line, command, name);
+    print_line(line);
     note_matches(walk, folder, pc_name, name, rule, path);
 
     struct stat target = {};

@@ -2,6 +2,7 @@
 
 #include "fat_names.h"
 #include "listing/dir_listing.h"
+#include "message_text.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -37,6 +38,8 @@ void visit_folder(Walk *walk, int fd, const Place &place)
     FolderVisit folder;
     folder.dirfd = dirfd;
     folder.place = &place;
+    folder.one_name = place.rel == place.console_rel;
+    folder.shown_rel = shown(place.rel);
     folder.no_types = typeless_entries(walk, dirfd, place.rel, &entries);
     for (size_t i : listing_indexes(entries)) {
         const std::string &name = entries[i].name;

@@ -39,6 +39,7 @@ struct Walk {
     RuleUses *uses;
     bool console_view;  // the card's view: names and lookups as the console's FAT driver has them
     std::string lower_suffixes[MAX_RULES];  // each rule's suffix, case folded as FAT folds it
+    std::string path, line;  // a file's, kept for their buffers
 };
 
 // A place in the walk: relative to TREE as this machine spells it, and as
@@ -71,6 +72,9 @@ struct KindLine {
 struct FolderVisit {
     int dirfd;
     const Place *place;
+    // Its path as the lines show it, where both names are the same.
+    bool one_name;
+    std::string shown_rel;
     bool no_types;  // the file system gives its entries no type
     bool noted[MAX_RULES] = {};  // rules whose relative launcher has been looked for here
     std::vector<KindLine> lines;

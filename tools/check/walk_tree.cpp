@@ -8,7 +8,7 @@ RuleUses walk_tree(const std::string &tree_path, const std::string &console_path
                    const LaunchRules *rules, Findings *findings)
 {
     RuleUses uses;
-    Walk walk = {rules, findings, &uses, console_view, {}};
+    Walk walk = {rules, findings, &uses, console_view, {}, {}, {}};
     for (int i = 0; i < rules->count; i++)
         walk.lower_suffixes[i] = ascii_lower(rules->suffixes[i]);
     // TREE itself may be a symlink.
