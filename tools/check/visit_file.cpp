@@ -13,16 +13,14 @@ static void check_self_run(Walk *walk, FolderVisit *folder, const std::string &p
 {
     KindLine *line = kind_line(folder, LINE_SELF_RUN, rule, -1);
     if (line->count == 0) {
-        std::string runs = " runs it itself", runs_many = " runs them itself";
-        std::string why = walk->console_view ? " (harmless on the console's FAT card, where every file may run)"
-                                             : "; tavro prints its Exec line and nothing starts";
-        std::string why_many = walk->console_view
-                                   ? " (harmless on the console's FAT card, where every file may run)"
-                                   : "; tavro prints their Exec lines and nothing starts";
+        const std::string harmless = " (harmless on the console's FAT card, where every file may run)";
+        std::string rule_runs = ", but " + rule_name(walk->rules, rule) + " runs";
         line->level = walk->console_view ? NOTE : WARNING;
-        line->one = path + ": no execute permission, but " + rule_name(walk->rules, rule) + runs + why;
+        line->one = path + ": no execute permission" + rule_runs + " it itself" +
+                    (walk->console_view ? harmless : "; tavro prints its Exec line and nothing starts");
         line->middle = " files, ";
-        line->after = ", have no execute permission, but " + rule_name(walk->rules, rule) + runs_many + why_many;
+        line->after = ", have no execute permission" + rule_runs + " them itself" +
+                      (walk->console_view ? harmless : "; tavro prints their Exec lines and nothing starts");
     }
     add_entry(line, pc_name);
 }
