@@ -10,6 +10,7 @@
 #include "fs_images.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -304,4 +305,68 @@ TEST(CardArguments, SdAndNoSdTogetherAreAUsageError)
         EXPECT_EQ(run.exit_code, 2) << args[0] << " " << args[1];
         EXPECT_EQ(run.out, "");
     }
+}
+
+// --- the run that docs/tavro-check.md shows ------------------------------
+
+static const char SAMPLE_COMMAND[] = "    $ tavro-check /tmp/sdcard\n";
+static const char SAMPLE_MOUNT[] = "/tmp/sdcard";
+
+// The lines of the document's sample run, unindented, up to the blank
+// line that ends the block; the mount spelt as here.
+static std::vector<std::string> sample_lines(const std::string &mount)
+{
+    std::string text = read_file(std::string(TAVRO_SOURCE_DIR) + "/docs/tavro-check.md");
+    std::vector<std::string> lines;
+    size_t at = text.find(SAMPLE_COMMAND);
+    if (at == std::string::npos)
+        return lines;
+    for (at += strlen(SAMPLE_COMMAND); at < text.size();) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at);
+        if (line.compare(0, 4, "    ") != 0)
+            break;
+        line = line.substr(4);
+        for (size_t m = line.find(SAMPLE_MOUNT); m != std::string::npos; m = line.find(SAMPLE_MOUNT, m))
+            line.replace(m, strlen(SAMPLE_MOUNT), mount);
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+TEST(DocsFatSample, IsWhatTheCheckPrintsOnTheSameCard)
+{
+    TempDir work, font;
+    FuseMount card;  // unmounted before work is removed
+    MountTrouble trouble;
+    add_font(font.path);
+    std::string image = work / "card.img";
+    // Made as the document's card was: in this order, which is the
+    // order FAT lists it in.
+    bool made = make_fat_image(image, &trouble) &&
+                fat_image_put(image, "/tavro.conf", "gpe *\njpg /mnt/sd/apps/picview.gpe\ntxt /bin/cat\n",
+                              &trouble) &&
+                fat_image_put(image, "/Vera.ttf", read_file(font / "Vera.ttf"), &trouble);
+    for (const char *folder : {"/GAMES", "/GAMES/Tetris", "/DCIM", "/apps"})
+        made = made && fat_image_mkdir(image, folder, &trouble);
+    for (const char *file : {"/GAMES/Tetris/TETRIS.GPE", "/GAMES/PicoDrive.gpe", "/DCIM/IMG_0001.JPG",
+                             "/apps/PicView.gpe", "/Caf\xC3\xA9.txt"})
+        made = made && fat_image_put(image, file, "x\n", &trouble);
+    if (!made || !mount_fat_image(image, work / "sdcard", &card, &trouble)) {
+        if (skip_or_fail(trouble))
+            GTEST_SKIP() << trouble.why;
+        return;
+    }
+    std::vector<std::string> sample = sample_lines(card.dir);
+    ASSERT_FALSE(sample.empty()) << "docs/tavro-check.md lacks the run on a FAT card";
+    CheckRun run = run_check({card.dir});
+    std::vector<std::string> printed;
+    for (size_t at = 0; at < run.out.size();) {
+        size_t end = run.out.find('\n', at);
+        printed.push_back(run.out.substr(at, end - at));
+        at = end + 1;
+    }
+    EXPECT_EQ(printed, sample) << run.out;
+    EXPECT_EQ(run.exit_code, 0);
 }
