@@ -7,7 +7,7 @@
 #include <cerrno>
 
 // What keeps the launcher looked up with this result from starting, or
-// "" when it is an executable file.
+// "" when it may run.
 static std::string use_problem(int error, const struct stat &st, bool on_card)
 {
     if (error == ENOENT)
