@@ -188,8 +188,8 @@ static const Card CARDS[] = {
      }},
     {"a suffix in the wrong case", [](CardSetup *s) {
          add_rules(s->card, "gpe *\n");
-         add_program(s->card + "/GAME.GPE");
-         s->warnings = {"warning: rule 1 \"gpe *\" matches no file; GAME.GPE would match but for case: tavro "
+         add_program(s->card + "/Game.GPE");
+         s->warnings = {"warning: rule 1 \"gpe *\" matches no file; Game.GPE would match but for case: tavro "
                         "compares suffixes case and all; write the suffix as the name ends"};
      }},
     {"a name that ends in a suffix exactly but is an earlier rule's, which is no matter of case", [](CardSetup *s) {
@@ -252,7 +252,7 @@ static const Card CARDS[] = {
          s->notes = {"note: rule 1 \"txt /nonexistent/tavro-viewer\": /nonexistent/tavro-viewer is not on this "
                      "machine; not checked (it may be in the console's firmware)"};
          s->warnings = {"warning: rule 2 \"ogg " + player + "\": " + player + " is not an executable file",
-                        "warning: rule 3 \"mp3 " + real_path(s->card) + "\": " + real_path(s->card) + " is not an executable file"};
+                        "warning: rule 3 \"mp3 " + real_path(s->card) + "\": " + real_path(s->card) + " is a folder, not a program"};
      }},
     {"a launcher on the card, missing at --sd MOUNT", [](CardSetup *s) {
          add_rules(s->card, "ogg /mnt/sd/bin/player\n");

@@ -31,17 +31,34 @@ static std::string unmount_tool()
     return tool.empty() ? find_program("fusermount") : tool;
 }
 
+// A path as mountinfo writes it: a space, tab, newline or backslash as a
+// backslash and three octal digits.
+static std::string as_mountinfo_writes(const std::string &path)
+{
+    std::string out;
+    for (char c : path) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
+            char escape[5];
+            snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // From the mount table, not stat: a mount whose daemon has died still
 // needs unmounting, though stat fails on it.
 static bool is_mount_point(const std::string &dir)
 {
     std::ifstream table("/proc/self/mountinfo");
-    std::string line;
+    std::string line, written = as_mountinfo_writes(dir);
     while (std::getline(table, line)) {
         // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...
         std::istringstream fields(line);
         std::string id, parent, device, root, point;
-        if (fields >> id >> parent >> device >> root >> point && point == dir)
+        if (fields >> id >> parent >> device >> root >> point && point == written)
             return true;
     }
     return false;

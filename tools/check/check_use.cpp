@@ -39,7 +39,15 @@ void check_use(const LaunchRules *rules, int i, const RuleUse &use, Findings *fi
     }
     if (use.used)
         return;
-    if (!use.case_only.empty())
+    // On this machine a bare 8.3 name in capitals keeps them, but the
+    // console shows it in lower case, and there the rule takes it: no
+    // advice to change the suffix, which would undo that.
+    if (!use.case_only_lowered.empty())
+        warn(findings, rule_name(rules, i) + " matches no file here; " + use.case_only_lowered +
+                           " would match but for case, and the console shows a bare 8.3 name in capitals in lower "
+                           "case, " + use.case_only_console +
+                           ", which the rule takes: --sd MOUNT judges names as the console shows them");
+    else if (!use.case_only.empty())
         warn(findings, rule_name(rules, i) + " matches no file; " + use.case_only +
                            " would match but for case: tavro compares suffixes case and all; write the suffix as "
                            "the name ends");

@@ -24,9 +24,11 @@ bool may_execute(const struct stat &st)
     return (st.st_mode & 0111) != 0;
 }
 
-std::string executable_problem(const struct stat &st)
+std::string executable_problem(const struct stat &st, bool on_fat_card)
 {
-    if (S_ISREG(st.st_mode) && may_execute(st))
+    if (S_ISDIR(st.st_mode))
+        return "is a folder, not a program";
+    if (S_ISREG(st.st_mode) && (on_fat_card || may_execute(st)))
         return "";
     return "is not an executable file";
 }

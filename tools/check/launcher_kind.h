@@ -14,5 +14,7 @@ bool is_relative(const char *launcher);
 bool on_console_card(const std::string &launcher);
 // Whether any of the execute permission bits is set.
 bool may_execute(const struct stat &st);
-// "" for an executable file, else what it is not.
-std::string executable_problem(const struct stat &st);
+// "" for a file that can be run, else what it is instead. On the
+// console's FAT card every file may run, whatever this machine's copy of
+// it says.
+std::string executable_problem(const struct stat &st, bool on_fat_card);

@@ -1,14 +1,16 @@
 #include "message_text.h"
 
-// So that a line stays readable however many items there are.
-static const size_t ITEMS_PER_LINE = 10;
-
 std::string listed(const std::vector<std::string> &items, const char *between)
 {
+    return listed_first(items, items.size(), between);
+}
+
+std::string listed_first(const std::vector<std::string> &first, size_t total, const char *between)
+{
     std::string line;
-    for (size_t i = 0; i < items.size() && i < ITEMS_PER_LINE; i++)
-        line += (i == 0 ? "" : between) + items[i];
-    if (items.size() > ITEMS_PER_LINE)
-        line += " and " + std::to_string(items.size() - ITEMS_PER_LINE) + " more";
+    for (size_t i = 0; i < first.size() && i < ITEMS_PER_LINE; i++)
+        line += (i == 0 ? "" : between) + first[i];
+    if (total > ITEMS_PER_LINE)
+        line += " and " + std::to_string(total - ITEMS_PER_LINE) + " more";
     return line;
 }

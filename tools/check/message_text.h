@@ -3,6 +3,7 @@
 
 #include "launch/launch_rules.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@
 // separators and the backslash escaped (\xNN, \u{XXXX}), so that a name
 // can neither break a line nor pass for another.
 std::string shown(const std::string &bytes);
+// shown(bytes), at the end of out.
+void append_shown(std::string *out, const std::string &bytes);
+// Whether shown(bytes) is bytes itself: printable ASCII without a
+// backslash. Then shown(a + bytes) is shown(a) + bytes.
+bool prints_as_is(const std::string &bytes);
 // A token or a name for a message: shown, and past sixty characters cut
 // after the last whole character or escape within them, followed by
 // "... (N bytes)" with its whole length.
@@ -20,10 +26,14 @@ std::string shortened(const std::string &start, size_t size);
 // past a hundred characters.
 std::string shortened_path(const std::string &path);
 // The line tavro prints before it starts the file, without its newline,
-// both parts shown.
-std::string exec_line(const std::string &command, const std::string &name);
-// Items for one line: at most ten, then "and N more".
+// both parts shown, at the end of out.
+void append_exec_line(std::string *out, const std::string &command, const std::string &name);
+// Items for one line: at most ten, then "and N more", so that a line
+// stays readable however many items there are.
+const size_t ITEMS_PER_LINE = 10;
 std::string listed(const std::vector<std::string> &items, const char *between = " ");
+// The same when only the first ITEMS_PER_LINE of total items are kept.
+std::string listed_first(const std::vector<std::string> &first, size_t total, const char *between = " ");
 // `rule N "suffix launcher"`, N counted from 1.
 std::string rule_name(const LaunchRules *rules, int i);
 // "cannot be looked at (reason)": a stat that failed with error.

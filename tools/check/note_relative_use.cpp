@@ -7,23 +7,26 @@
 #include <cerrno>
 
 // What keeps the launcher looked up with this result from starting, or
-// "" when it is an executable file.
-static std::string use_problem(int error, const struct stat &st)
+// "" when it may run.
+static std::string use_problem(int error, const struct stat &st, bool on_card)
 {
     if (error == ENOENT)
         return "is missing";
     if (error != 0)
         return cannot_be_looked_at(error);
-    return executable_problem(st);
+    return executable_problem(st, on_card);
 }
 
 // A relative launcher is looked for in the folder where it is used; on
-// the card, as FAT looks names up, whatever their case.
-void note_relative_use(Walk *walk, int dirfd, const Place &place, int rule, bool *noted)
+// the card, as FAT looks names up, whatever their case, and as FAT lets
+// every file run.
+void note_relative_use(Walk *walk, FolderVisit *folder, int rule)
 {
-    if (noted[rule])
+    if (folder->noted[rule])
         return;
-    noted[rule] = true;
+    folder->noted[rule] = true;
+    int dirfd = folder->dirfd;
+    const Place &place = *folder->place;
     const char *launcher = walk->rules->launchers[rule];
     struct stat st = {};
     std::string found;
@@ -33,7 +36,7 @@ void note_relative_use(Walk *walk, int dirfd, const Place &place, int rule, bool
     else if (fstatat(dirfd, launcher, &st, 0) != 0)
         error = errno;
     std::string where = both_names(place.rel + (found.empty() ? launcher : found), place.console_rel + launcher);
-    std::string problem = use_problem(error, st);
+    std::string problem = use_problem(error, st, walk->console_view);
     walk->uses->by_rule[rule].relative_uses.push_back(
         {problem.empty(), where + " " + (problem.empty() ? "is there" : problem)});
 }

@@ -5,38 +5,48 @@
 #include <cerrno>
 #include <cstring>
 
+static bool odd(OddKind *kind, const std::string &one, const std::string &many)
+{
+    *kind = {one, many};
+    return true;
+}
+
 // A symlink, followed by stat, which opens nothing: what keeps tavro from
-// using it as a file, or "" with target filled.
-static std::string symlink_problem(int dirfd, const char *name, struct stat *target)
+// using it as a file, or false with target filled.
+static bool symlink_problem(int dirfd, const char *name, struct stat *target, OddKind *kind)
 {
     if (fstatat(dirfd, name, target, 0) != 0) {
         if (errno == ELOOP)
-            return "a symlink loop";
+            return odd(kind, "a symlink loop", "symlink loops");
         if (errno == ENOENT)
-            return "a symlink to nothing";
-        return std::string("a symlink that cannot be followed (") + strerror(errno) + ")";
+            return odd(kind, "a symlink to nothing", "symlinks to nothing");
+        std::string why = std::string(" (") + strerror(errno) + ")";
+        return odd(kind, "a symlink that cannot be followed" + why, "symlinks that cannot be followed" + why);
     }
     if (S_ISDIR(target->st_mode))
-        return "a symlink to a folder; tavro lists it as a file and does not enter it";
-    return "";
+        return odd(kind, "a symlink to a folder; tavro lists it as a file and does not enter it",
+                   "symlinks to folders; tavro lists them as files and does not enter them");
+    return false;
 }
 
-std::string odd_kind(int dirfd, const char *name, struct stat *target)
+bool odd_kind(int dirfd, const char *name, struct stat *target, OddKind *kind)
 {
     struct stat st;
-    if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return cannot_be_looked_at(errno);
+    if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        std::string why = cannot_be_looked_at(errno);
+        return odd(kind, why, "entries that " + why);
+    }
     *target = st;
-    std::string problem = S_ISLNK(st.st_mode) ? symlink_problem(dirfd, name, target) : "";
-    if (!problem.empty())
-        return problem;
+    if (S_ISLNK(st.st_mode) && symlink_problem(dirfd, name, target, kind))
+        return true;
     if (S_ISDIR(target->st_mode))
-        return "a folder that readdir gives no type; tavro lists it as a file and does not enter it";
+        return odd(kind, "a folder that readdir gives no type; tavro lists it as a file and does not enter it",
+                   "folders that readdir gives no type; tavro lists them as files and does not enter them");
     if (S_ISFIFO(target->st_mode))
-        return "a FIFO; tavro lists it as a file";
+        return odd(kind, "a FIFO; tavro lists it as a file", "FIFOs; tavro lists them as files");
     if (S_ISSOCK(target->st_mode))
-        return "a socket; tavro lists it as a file";
+        return odd(kind, "a socket; tavro lists it as a file", "sockets; tavro lists them as files");
     if (S_ISCHR(target->st_mode) || S_ISBLK(target->st_mode))
-        return "a device file; tavro lists it as a file";
-    return "";
+        return odd(kind, "a device file; tavro lists it as a file", "device files; tavro lists them as files");
+    return false;
 }

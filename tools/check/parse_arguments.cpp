@@ -29,13 +29,19 @@ bool parse_arguments(int argc, char **argv, CheckOptions *options, std::string *
     bool sd = false;
     for (int i = 1; i < argc && why->empty(); i++) {
         std::string arg = argv[i];
-        if (arg == "--sd" && sd) {
-            *why = "--sd given twice";
-        } else if (arg == "--sd" && i + 1 == argc) {
+        bool card_option = arg == "--sd" || arg == "--no-sd";
+        if ((arg == "--sd" && sd) || (arg == "--no-sd" && options->no_sd)) {
+            *why = arg + " given twice";
+        } else if (card_option && (sd || options->no_sd)) {
+            // They say opposite things.
+            *why = "--sd and --no-sd do not go together";
+        } else if (arg == "--sd" && (i + 1 == argc || argv[i + 1][0] == '\0')) {
             *why = "--sd needs MOUNT";
         } else if (arg == "--sd") {
             sd = true;
             options->mount = argv[++i];
+        } else if (arg == "--no-sd") {
+            options->no_sd = true;
         } else {
             *why = wrong_argument(arg);
             places.push_back(arg);

@@ -4,21 +4,33 @@
 #include <cstdio>
 
 // The findings of each part, in the order they are printed and counted.
-static std::array<const Findings *, 3> parts(const Report &report)
+static std::array<const Findings *, 4> parts(const Report &report)
 {
-    return {&report.start_findings, &report.rule_findings, &report.walk_findings};
+    return {&report.card_findings, &report.start_findings, &report.rule_findings, &report.walk_findings};
 }
 
-static void print_lines(const std::vector<std::string> &lines)
+// A line a file is printed often: in large blocks, not a write a page.
+static const size_t STDOUT_BUFFER = 1 << 16;
+
+void begin_report()
 {
-    for (const std::string &line : lines)
-        printf("%s\n", line.c_str());
+    setvbuf(stdout, nullptr, _IOFBF, STDOUT_BUFFER);
 }
 
-void print_report(const Report &report)
+void print_rule_lines(const Report &report)
 {
-    print_lines(report.rule_lines);
-    print_lines(report.file_lines);
+    for (const std::string &line : report.rule_lines)
+        print_line(line);
+}
+
+void print_line(const std::string &line)
+{
+    fwrite_unlocked(line.data(), 1, line.size(), stdout);
+    putc_unlocked('\n', stdout);
+}
+
+void print_findings(const Report &report)
+{
     for (Level level : {WARNING, NOTE})
         for (const Findings *part : parts(report))
             for (const Finding &finding : *part)

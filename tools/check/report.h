@@ -1,5 +1,7 @@
 // Everything the checker prints: the rules, the files, then the warnings
-// of every part and last the notes, each in the order found.
+// of every part and last the notes, each in the order found. The rules
+// are known before the walk and the file lines are printed as the walk
+// finds them; only the findings wait for the end.
 #pragma once
 
 #include "findings.h"
@@ -9,7 +11,7 @@
 
 struct Report {
     std::vector<std::string> rule_lines;
-    std::vector<std::string> file_lines;
+    Findings card_findings;   // the file system TREE is on
     Findings start_findings;  // Vera.ttf and tavro.conf
     Findings rule_findings;
     Findings walk_findings;   // files and folders
@@ -17,5 +19,12 @@ struct Report {
     int warning_count() const;
 };
 
-// To stdout, flushed.
-void print_report(const Report &report);
+// Gives stdout a buffer large enough for the file lines; before anything
+// is printed.
+void begin_report();
+// The rule lines, before the walk.
+void print_rule_lines(const Report &report);
+// One line of the listing (a rule or a file), with its newline.
+void print_line(const std::string &line);
+// The findings, after the walk; stdout flushed.
+void print_findings(const Report &report);

@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "console_card.h"
+#include "card_view.h"
 #include "exit_status.h"
 #include "usage.h"
 
@@ -29,28 +29,6 @@ static int folder_error(const std::string &path)
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-// TREE as the console names it: with --sd, the same place under /mnt/sd;
-// without it, its real path on this machine, as tavro sees it when run
-// here. False when TREE is not on the card at MOUNT.
-static bool console_path(const std::string &tree, const std::string &mount, std::string *path)
-{
-    if (mount.empty()) {
-        *path = tree;
-        return true;
-    }
-    std::string inside;
-    if (mount == "/")
-        inside = tree == "/" ? "" : tree;
-    else if (tree == mount)
-        inside = "";
-    else if (tree.compare(0, mount.size() + 1, mount + "/") == 0)
-        inside = tree.substr(mount.size());
-    else
-        return false;
-    *path = CONSOLE_CARD + inside;
-    return true;
-}
-
 int resolve_places(const CheckOptions &options, CheckPlaces *places)
 {
     DIR *start = opendir(options.start.c_str());
@@ -67,7 +45,16 @@ int resolve_places(const CheckOptions &options, CheckPlaces *places)
     error = places->mount.empty() ? 0 : folder_error(places->mount);
     if (error != 0)
         return cannot_use("MOUNT", options.mount, strerror(error));
-    if (!console_path(places->tree, places->mount, &places->console_tree))
+    places->console_tree = places->tree;
+    if (!places->mount.empty() && !console_tree_path(places->tree, places->mount, &places->console_tree))
         return cannot_use("TREE", options.tree, "not on the card at --sd MOUNT");
+    // The console's view is decided here, once: --sd names the card,
+    // --no-sd refuses it, and otherwise the mount that holds TREE says
+    // whether it is a card. A table that cannot be read leaves this
+    // machine's view.
+    PathMount mount;
+    if (options.no_sd || find_mount(places->tree, &mount) != 1)
+        return EXIT_CLEAN;
+    take_card_view(mount, places);
     return EXIT_CLEAN;
 }

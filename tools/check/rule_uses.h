@@ -4,6 +4,7 @@
 
 #include "launch/launch_rules.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,29 @@ struct RelativeUse {
     std::string text;
 };
 
+// A walk finding whose end waits for the whole walk, by its index in the
+// walk's findings.
+struct PendingLine {
+    size_t finding;
+    bool lowered;  // a case hint on names the console shows in lower case
+};
+
 struct RuleUse {
-    bool used = false;      // some file under TREE takes the rule
-    std::string case_only;  // a file it would match but for case, as the report names it
+    bool used = false;             // some file under TREE takes the rule, or would as this PC spells it
+    bool used_on_console = false;  // some file takes it as the console shows its name
+    // The first file it would match but for case, as the report names it;
+    // and the first of those whose name the console shows in lower case,
+    // where this machine's view is taken.
+    std::string case_only;
+    std::string case_only_lowered;
+    std::string case_only_console;  // that name as the console shows it
     std::vector<RelativeUse> relative_uses;  // one a folder, for a relative launcher
+    // Folders' lines of files it takes but for case, kept only while the
+    // rule's own warning does not tell them.
+    std::vector<PendingLine> case_lines;
+    // Folders' lines of files it matches only as this PC spells them, which
+    // end in advice that depends on whether it takes files on the console.
+    std::vector<size_t> pc_only_lines;
 };
 
 struct RuleUses {

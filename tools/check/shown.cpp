@@ -14,12 +14,44 @@ static const CodeRange ESCAPED[] = {
 #include "escaped_ranges.inc"
 };
 
+// The ranges are in order: the search stops at the first that starts
+// past cp.
+static bool escaped_beyond_ascii(unsigned long cp)
+{
+    for (const CodeRange &r : ESCAPED) {
+        if (cp < r.first)
+            return false;
+        if (cp <= r.last)
+            return true;
+    }
+    return false;
+}
+
+// ASCII, by far the most of any name, by a table made once from the
+// ranges.
+struct AsciiEscapes {
+    bool escaped[0x80];
+    AsciiEscapes()
+    {
+        for (unsigned long c = 0; c < 0x80; c++)
+            escaped[c] = escaped_beyond_ascii(c) || c == '\\';
+    }
+};
+static const AsciiEscapes ASCII_ESCAPES;
+
 static bool escaped(unsigned long cp)
 {
-    for (const CodeRange &r : ESCAPED)
-        if (cp >= r.first && cp <= r.last)
-            return true;
-    return cp == '\\';
+    return cp < 0x80 ? ASCII_ESCAPES.escaped[cp] : escaped_beyond_ascii(cp);
+}
+
+// Whether every byte is ASCII that prints as itself: then the text is
+// shown as it is, and is valid UTF-8 with no NUL.
+static bool plain_ascii(const std::string &bytes)
+{
+    for (unsigned char c : bytes)
+        if (c >= 0x80 || ASCII_ESCAPES.escaped[c])
+            return false;
+    return true;
 }
 
 static std::string hex_byte(unsigned char c)
@@ -51,11 +83,19 @@ static size_t decode(const unsigned char *p, unsigned long *cp)
     return n;
 }
 
+bool prints_as_is(const std::string &bytes)
+{
+    return plain_ascii(bytes);
+}
+
 // Valid UTF-8 as UTF-8, anything else as Latin-1, by the browser's own
 // test on the whole name.
-std::string shown(const std::string &bytes)
+void append_shown(std::string *out, const std::string &bytes)
 {
-    std::string out;
+    if (plain_ascii(bytes)) {
+        *out += bytes;
+        return;
+    }
     bool utf8 = bytes.find('\0') == std::string::npos && is_valid_utf8(bytes.c_str());
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
     size_t i = 0;
@@ -63,12 +103,20 @@ std::string shown(const std::string &bytes)
         unsigned long cp = p[i];
         size_t n = utf8 ? decode(p + i, &cp) : 1;
         if (!utf8 && cp >= 0x80)
-            out += hex_byte(p[i]);
+            *out += hex_byte(p[i]);
         else if (escaped(cp))
-            out += escape(cp);
+            *out += escape(cp);
         else
-            out.append(bytes, i, n);
+            out->append(bytes, i, n);
         i += n;
     }
+}
+
+std::string shown(const std::string &bytes)
+{
+    if (plain_ascii(bytes))
+        return bytes;
+    std::string out;
+    append_shown(&out, bytes);
     return out;
 }

@@ -7,40 +7,48 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// The entry of dir spelt like part but for case.
+// The entry of dir spelt like part but for case: the exact spelling
+// first, as two entries may differ only in case on this machine's copy.
 static bool read_spelling(DIR *dir, const std::string &part, std::string *spelt)
 {
     // A dup shares the offset, which an earlier read may have left at the end.
     rewinddir(dir);
     std::string wanted = ascii_lower(part);
+    bool found = false;
     while (const dirent *e = readdir(dir)) {
-        if (ascii_lower(e->d_name) == wanted) {
-            *spelt = e->d_name;
+        if (e->d_name == part) {
+            *spelt = part;
             return true;
         }
+        if (!found && ascii_lower(e->d_name) == wanted) {
+            *spelt = e->d_name;
+            found = true;
+        }
     }
-    return false;
+    return found;
 }
 
-// The entry of the folder at fd spelt like part but for case; the exact
-// spelling first.
+// The entry of the folder at fd spelt like part but for case, as the
+// folder spells it: a FAT mount here finds any spelling, and the name
+// found is the card's.
 static bool find_part(int fd, const std::string &part, std::string *spelt)
 {
     struct stat st;
-    if (fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        *spelt = part;
-        return true;
-    }
+    bool there = fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     int copy = dup(fd);
     DIR *dir = copy < 0 ? nullptr : fdopendir(copy);
     if (dir == nullptr) {
         if (copy >= 0)
             close(copy);
-        return false;
+        // Not readable, but there: as it is asked for.
+        *spelt = part;
+        return there;
     }
     bool found = read_spelling(dir, part, spelt);
     closedir(dir);
-    return found;
+    if (!found && there)
+        *spelt = part;
+    return found || there;
 }
 
 // The last part: followed, as a launcher is. Closes fd.

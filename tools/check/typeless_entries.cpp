@@ -13,7 +13,7 @@ static void give_types(int dirfd, std::vector<FolderEntry> *entries)
 }
 
 // Entries that come without a type: tavro lists every one of them as a
-// file. With --sd they are the PC's view only: the console's FAT driver
+// file. In the card's view they are the PC's view only: the console's FAT driver
 // gives each its type, so the walk takes the type the entry has.
 bool typeless_entries(Walk *walk, int dirfd, const std::string &rel, std::vector<FolderEntry> *entries)
 {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-static const char USAGE[] = "usage: tavro-check [--sd MOUNT] START [TREE]\n";
+static const char USAGE[] = "usage: tavro-check [--sd MOUNT | --no-sd] START [TREE]\n";
 
 int usage(const std::string &why)
 {
@@ -23,6 +23,7 @@ int help()
           "\n"
           "  --sd MOUNT  the card is mounted at MOUNT here and is /mnt/sd on the\n"
           "              console; TREE must lie on it\n"
+          "  --no-sd     this machine's view, even where TREE lies on a FAT card\n"
           "  --help      this text (also -h)\n"
           "  --version   the version\n"
           "\n"

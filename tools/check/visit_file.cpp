@@ -3,37 +3,86 @@
 #include "fat_names.h"
 #include "launcher_kind.h"
 #include "message_text.h"
+#include "report.h"
 
-// A file that its rule runs itself, without execute permission.
-static void check_self_run(Walk *walk, const std::string &path, int rule)
+// A file that its rule runs itself, without execute permission: on the
+// console's FAT card every file may run, so in the card's view that is a
+// note, and only this machine's copy lacks the bits.
+static void check_self_run(Walk *walk, FolderVisit *folder, const std::string &pc_name, const std::string &path,
+                           int rule)
 {
-    std::string text = path + ": no execute permission, but " + rule_name(walk->rules, rule) + " runs it itself";
-    if (walk->console_view)
-        note_walk(walk, text + " (harmless on the console's FAT card, where every file may run)");
-    else
-        warn_walk(walk, text + "; tavro prints its Exec line and nothing starts");
+    KindLine *line = kind_line(folder, LINE_SELF_RUN, rule, -1);
+    if (line->count == 0) {
+        const std::string harmless = " (harmless on the console's FAT card, where every file may run)";
+        std::string rule_runs = ", but " + rule_name(walk->rules, rule) + " runs";
+        line->level = walk->console_view ? NOTE : WARNING;
+        line->one = path + ": no execute permission" + rule_runs + " it itself" +
+                    (walk->console_view ? harmless : "; tavro prints its Exec line and nothing starts");
+        line->middle = " files, ";
+        line->after = ", have no execute permission" + rule_runs + " them itself" +
+                      (walk->console_view ? harmless : "; tavro prints their Exec lines and nothing starts");
+    }
+    add_entry(line, pc_name);
 }
 
-void visit_file(Walk *walk, int dirfd, const Place &place, const std::string &pc_name, bool no_types,
-                bool *noted)
+// A FIFO, a socket, a symlink that tavro lists as a file, and the like.
+static void tell_odd(FolderVisit *folder, const std::string &pc_name, const std::string &path, const OddKind &odd)
 {
-    std::string name = walk->console_view ? console_name(pc_name) : pc_name;
-    std::string path = both_names(place.rel + pc_name, place.console_rel + name);
+    KindLine *line = kind_line(folder, LINE_ODD, -1, -1, odd.one);
+    if (line->count == 0) {
+        line->one = path + ": " + odd.one;
+        line->middle = " " + odd.many + ": ";
+    }
+    add_entry(line, pc_name);
+}
+
+// The file by both names, as both_names gives it; the folder's part
+// shown once for all its files where it can be.
+static void file_path(const FolderVisit *folder, const std::string &pc_name, const std::string &name,
+                      std::string *path)
+{
+    const Place &place = *folder->place;
+    if (folder->one_name && name == pc_name && prints_as_is(pc_name)) {
+        path->assign(folder->shown_rel);
+        path->append(pc_name);
+    } else {
+        *path = both_names(place.rel + pc_name, place.console_rel + name);
+    }
+}
+
+void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
+{
+    std::string on_console;
+    if (walk->console_view)
+        on_console = console_name(pc_name);
+    const std::string &name = walk->console_view ? on_console : pc_name;
+    std::string &path = walk->path;
+    file_path(folder, pc_name, name, &path);
     char command[COMMAND_BUFFER_SIZE];
     int rule = match_rule(name.c_str(), walk->rules, command);
-    walk->report->file_lines.push_back(path + ": " + (rule < 0 ? std::string("no rule") : exec_line(command, name)));
-    note_matches(walk, pc_name, name, rule, path);
+    std::string &line = walk->line;
+    line.assign(path);
+    line.append(": ");
+    if (rule < 0)
+        line.append("no rule");
+    else
+        append_exec_line(&line, command, name);
+    print_line(line);
+    note_matches(walk, folder, pc_name, name, rule, path);
 
     struct stat target = {};
-    std::string odd = odd_kind(dirfd, pc_name.c_str(), &target);
-    // In a typeless folder its warning says it once for every folder.
-    if (!odd.empty() && !(no_types && S_ISDIR(target.st_mode)))
-        warn_walk(walk, path + ": " + odd);
-    if (!odd.empty() || rule < 0)
+    OddKind odd;
+    if (odd_kind(folder->dirfd, pc_name.c_str(), &target, &odd)) {
+        // In a typeless folder its warning says it once for every folder.
+        if (!(folder->no_types && S_ISDIR(target.st_mode)))
+            tell_odd(folder, pc_name, path, odd);
+        return;
+    }
+    if (rule < 0)
         return;
     const char *launcher = walk->rules->launchers[rule];
     if (runs_itself(launcher) && !may_execute(target))
-        check_self_run(walk, path, rule);
+        check_self_run(walk, folder, pc_name, path, rule);
     if (is_relative(launcher))
-        note_relative_use(walk, dirfd, place, rule, noted);
+        note_relative_use(walk, folder, rule);
 }

@@ -2,6 +2,7 @@
 
 #include "fat_names.h"
 #include "listing/dir_listing.h"
+#include "message_text.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -34,8 +35,12 @@ void visit_folder(Walk *walk, int fd, const Place &place)
         return;
     if (!entries.empty() && !keeps_entry(static_cast<int>(entries.size()) - 1))
         warn_dropped(walk, place.rel, entries);
-    bool no_types = typeless_entries(walk, dirfd, place.rel, &entries);
-    bool noted[MAX_RULES] = {};
+    FolderVisit folder;
+    folder.dirfd = dirfd;
+    folder.place = &place;
+    folder.one_name = place.rel == place.console_rel;
+    folder.shown_rel = shown(place.rel);
+    folder.no_types = typeless_entries(walk, dirfd, place.rel, &entries);
     for (size_t i : listing_indexes(entries)) {
         const std::string &name = entries[i].name;
         if (name == "." || name == "..")
@@ -43,7 +48,8 @@ void visit_folder(Walk *walk, int fd, const Place &place)
         if (entry_kind(entries[i].type) == KIND_DIRECTORY)
             visit_subfolder(walk, dirfd, place, name);
         else
-            visit_file(walk, dirfd, place, name, no_types, noted);
+            visit_file(walk, &folder, name);
     }
+    tell_kind_lines(walk, &folder);
     close(dirfd);
 }

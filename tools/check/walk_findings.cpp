@@ -24,12 +24,12 @@ std::string place_name(const Place &place)
 
 void warn_walk(Walk *walk, const std::string &text)
 {
-    warn(&walk->report->walk_findings, text);
+    warn(walk->findings, text);
 }
 
 void note_walk(Walk *walk, const std::string &text)
 {
-    note(&walk->report->walk_findings, text);
+    note(walk->findings, text);
 }
 
 // opendir fails after chdir went in.

@@ -1,12 +1,16 @@
 #include "walk.h"
 
+#include "ascii_lower.h"
+
 #include <cerrno>
 
 RuleUses walk_tree(const std::string &tree_path, const std::string &console_path, bool console_view,
-                   const LaunchRules *rules, Report *report)
+                   const LaunchRules *rules, Findings *findings)
 {
     RuleUses uses;
-    Walk walk = {rules, report, &uses, console_view};
+    Walk walk = {rules, findings, &uses, console_view, {}, {}, {}};
+    for (int i = 0; i < rules->count; i++)
+        walk.lower_suffixes[i] = ascii_lower(rules->suffixes[i]);
     // TREE itself may be a symlink.
     int fd = open(tree_path.c_str(), FOLDER_FLAGS & ~O_NOFOLLOW);
     int error = errno;
@@ -14,5 +18,6 @@ RuleUses walk_tree(const std::string &tree_path, const std::string &console_path
         warn_unreadable(&walk, folder_name(""), error);
     else
         visit_folder(&walk, fd, {"", "", console_path});
+    finish_pending_lines(&walk);
     return uses;
 }
