@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string USAGE = "usage: tavro-check [--sd MOUNT] START [TREE]\n(tavro-check --help says more)\n";
+const std::string USAGE = "usage: tavro-check [--sd MOUNT | --no-sd] START [TREE]\n(tavro-check --help says more)\n";
 
 TEST(CheckCommandLine, WhatIsWrongIsNamedInOneLineBeforeTheUsage)
 {
@@ -30,6 +30,10 @@ TEST(CheckCommandLine, WhatIsWrongIsNamedInOneLineBeforeTheUsage)
         {{"--sd"}, "--sd needs MOUNT"},
         {{"--sd", dir.path}, "no START"},
         {{"--sd", dir.path, "--sd", dir.path, dir.path}, "--sd given twice"},
+        {{"--no-sd", "--no-sd", dir.path}, "--no-sd given twice"},
+        {{"--sd", dir.path, "--no-sd", dir.path}, "--sd and --no-sd do not go together"},
+        {{"--no-sd", "--sd", dir.path, dir.path}, "--sd and --no-sd do not go together"},
+        {{"--sd", "", dir.path}, "--sd needs MOUNT"},
         {{dir.path, dir.path, dir.path}, "3 folders; START and TREE at most"},
         {{"--help", dir.path}, "--help takes no other argument"},
         {{dir.path, "-h"}, "-h takes no other argument"},
