@@ -179,6 +179,8 @@ const StartCase CASES[] = {
      true, "cannot be read (Permission denied); " + NONE, true},
     {"tavro.conf a symlink to nothing", "tavro.conf", [](const std::string &p) { make_symlink("gone", p); }, false,
      "a symlink to nothing; " + NONE, true},
+    {"tavro.conf a symlink loop", "tavro.conf", [](const std::string &p) { make_symlink("tavro.conf", p); },
+     false, "a symlink loop; " + NONE, true},
     {"tavro.conf a socket", "tavro.conf", make_socket, false,
      "a socket, not a regular file; it cannot be opened; " + NONE, true},
     // tavro waits on a FIFO, and on a terminal, before its first frame:
