@@ -4,7 +4,8 @@
 #pragma once
 
 // Each returns 1 when the start can go on, or prints one line on stderr
-// and returns 0. dir is the start folder, for the messages.
+// and returns 0; check_rules may also print a note and go on. dir is the
+// start folder, for the messages.
 // Vera.ttf must be a regular file that can be read, and then open as the
 // browser opens it, with its own open_font.
 int require_font(const char *dir);
