@@ -312,7 +312,8 @@ TEST(DesktopStart, EachStartErrorIsOneLineOnStderrAndExitTwo)
     };
     const Case cases[] = {
         {"no Vera.ttf", no_font.path, {"SDL_VIDEODRIVER=dummy"},
-         "tavro-desktop: no Vera.ttf in " + no_font_dir + ": copy " + vera_path() + " there\n",
+         "tavro-desktop: " + no_font_dir + "/Vera.ttf: missing; tavro goes straight back to the menu; copy " +
+             vera_path() + " there\n",
          true},
         {"a Vera.ttf that is no font", bad_font.path, {"SDL_VIDEODRIVER=dummy"},
          "tavro-desktop: cannot use " + bad_font_dir + "/Vera.ttf as a font: ", false},
@@ -348,8 +349,7 @@ TEST(DesktopWindow, TitleNamesTheStartFolderTheCursorShowsAndNoRulesGetANote)
     ASSERT_TRUE(p.wait_for_screen(screen_at(tree.path, 0))) << "it runs without tavro.conf";
     EXPECT_EQ(p.title(), "tavro-desktop: " + real_path(tree.path));
     EXPECT_TRUE(p.cursor_shown());
-    EXPECT_EQ(p.err(), "tavro-desktop: no tavro.conf in " + real_path(tree.path) +
-                           ": folders can be entered, but no file can start\n");
+    EXPECT_EQ(p.err(), "tavro-desktop: " + real_path(tree.path) + "/tavro.conf: missing; no file can start\n");
     EXPECT_EQ(p.out(), "");
 
     // The console's program keeps it hidden.

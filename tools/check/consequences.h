@@ -1,15 +1,14 @@
 // What tavro does then, as the warnings say it: written once here for
-// every warning that ends in it.
+// every warning that ends in it. What follows a start file's troubles
+// (BACK_TO_MENU, NO_FILE_STARTS) is shared with tavro-desktop, in
+// tools/start_files.
 #pragma once
 
 #include "app/browser_texts.h"
+#include "start_file_kind.h"
 
 #include <string>
 
-// Without a font it can open.
-inline const std::string BACK_TO_MENU = "tavro goes straight back to the menu";
-// Without a rule.
-inline const std::string NO_FILE_STARTS = "no file can start";
 // tavro enters with chdir, then reads with opendir and getcwd: when
 // either of those fails it stands in the folder, but its listing is the
 // old one.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "launch/launch_rules.h"
+#include "start_file_kind.h"
 
 #include <cstddef>
 #include <string>
@@ -36,5 +37,5 @@ std::string listed(const std::vector<std::string> &items, const char *between = 
 std::string listed_first(const std::vector<std::string> &first, size_t total, const char *between = " ");
 // `rule N "suffix launcher"`, N counted from 1.
 std::string rule_name(const LaunchRules *rules, int i);
-// "cannot be looked at (reason)": a stat that failed with error.
-std::string cannot_be_looked_at(int error);
+// cannot_be_looked_at(error), "cannot be looked at (reason)" for a stat
+// that failed, comes with the start files' words (start_file_kind.h).

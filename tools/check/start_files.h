@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-// Whether the start file `name` is a regular file, safe to open. If not,
-// a warning saying what is wrong and what tavro does then.
+// Whether the start file `name` is a regular file that can be read, safe
+// to open. If not, a warning saying what it is and what tavro does then,
+// in the words tavro-desktop uses too (tools/start_files).
 bool start_file_is_regular(const char *name, Findings *findings);
 // Vera.ttf, opened with the browser's own open_font.
 void check_font_file(Findings *findings);

@@ -96,9 +96,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "tavro-desktop: cannot tell where it starts: %s\n", strerror(errno));
         return EXIT_START;
     }
-    if (!require_font(here) || !require_display())
+    if (!require_font(here) || !require_display() || !require_rules(here))
         return EXIT_START;
-    note_rules(here);
     static std::string title = std::string("tavro-desktop: ") + here;
     desktop_options.title = title.c_str();
     return tavro_device_main();

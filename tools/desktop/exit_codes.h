@@ -5,7 +5,8 @@
 
 // A wrong option or argument; the usage line follows the reason.
 const int EXIT_USAGE = 2;
-// A start that cannot go on: DIR cannot be entered, no font, no display.
+// A start that cannot go on: DIR cannot be entered, no font, no display,
+// a tavro.conf that the browser would wait on.
 // The same number as a wrong option: the man page and the README give 2
 // for both.
 const int EXIT_START = 2;

@@ -1,12 +1,15 @@
 #include "start_checks.h"
 #include "app/browser_texts.h"
 #include "screen/screen_drawing.h"
+#include "start_file_kind.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <strings.h>
 #include <unistd.h>
 
@@ -31,10 +34,28 @@ static TTF_Font *open_font_without_its_line(const char *path)
     return font;
 }
 
+// A start file's path, for the messages: "/" is not doubled.
+static std::string start_path(const char *dir, const char *name)
+{
+    size_t n = strlen(dir);
+    return std::string(dir) + (n > 0 && dir[n - 1] == '/' ? "" : "/") + name;
+}
+
+// The start file's path, what it is and what tavro does then, in
+// tavro-check's words, and what tavro-desktop adds.
+static void print_start_file(const char *dir, const char *name, const StartFileKind &kind, const std::string &more)
+{
+    fprintf(stderr, "tavro-desktop: %s: %s%s\n", start_path(dir, name).c_str(), start_file_words(kind).c_str(),
+            more.c_str());
+}
+
 int require_font(const char *dir)
 {
-    if (access(FONT_FILE, F_OK) != 0) {
-        fprintf(stderr, "tavro-desktop: no %s in %s: copy %s there\n", FONT_FILE, dir, TAVRO_VERA_TTF);
+    // Looked at before open_font opens it: a FIFO or a terminal would
+    // block that, as it blocks tavro.
+    StartFileKind kind = start_file_kind(FONT_FILE, START_FONT);
+    if (!kind.readable) {
+        print_start_file(dir, FONT_FILE, kind, kind.missing ? std::string("; copy ") + TAVRO_VERA_TTF + " there" : "");
         return 0;
     }
     TTF_Font *font = open_font_without_its_line(FONT_FILE);
@@ -42,7 +63,8 @@ int require_font(const char *dir)
         if (!TTF_WasInit()) {
             fprintf(stderr, "tavro-desktop: cannot start SDL_ttf: %s\n", TTF_GetError());
         } else {
-            fprintf(stderr, "tavro-desktop: cannot use %s/%s as a font: %s\n", dir, FONT_FILE, TTF_GetError());
+            fprintf(stderr, "tavro-desktop: cannot use %s as a font: %s\n", start_path(dir, FONT_FILE).c_str(),
+                    TTF_GetError());
             TTF_Quit();
         }
         return 0;
@@ -77,13 +99,16 @@ int require_display()
     return 0;
 }
 
-void note_rules(const char *dir)
+int require_rules(const char *dir)
 {
-    FILE *rules = fopen(RULES_FILE, "r");
-    if (rules != nullptr) {
-        fclose(rules);
-        return;
-    }
-    fprintf(stderr, "tavro-desktop: no %s in %s: folders can be entered, but no file can start\n", RULES_FILE,
-            dir);
+    StartFileKind kind = start_file_kind(RULES_FILE, START_RULES);
+    if (kind.readable)
+        return 1;
+    print_start_file(dir, RULES_FILE, kind, "");
+    // The browser's load_rules opens it by name with fopen, which waits
+    // for a FIFO's writer (and reads a terminal until its end) before the
+    // first frame; the console hangs there too. That cannot be kept from
+    // happening without changing the device's code, so the line above
+    // says why and tavro-desktop does not start.
+    return kind.may_block ? 0 : 1;
 }

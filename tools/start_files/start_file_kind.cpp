@@ -1,0 +1,105 @@
+#include "start_file_kind.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A start file that is there but no regular file, by kind: what tavro
+// does at start with it, as the browser shows when run on one.
+struct OtherKind {
+    mode_t type;
+    const char *what;
+    bool may_block;
+    std::string font;   // when it is Vera.ttf
+    std::string rules;  // when it is tavro.conf
+};
+
+static const OtherKind OTHER_KINDS[] = {
+    {S_IFIFO, "a FIFO", true, BLOCKS_AT_START, BLOCKS_AT_START},
+    {S_IFDIR, "a folder", false, "SDL_ttf cannot load it; " + BACK_TO_MENU,
+     "tavro reads it as an empty file; " + NO_FILE_STARTS},
+    {S_IFSOCK, "a socket", false, "it cannot be opened; " + BACK_TO_MENU, "it cannot be opened; " + NO_FILE_STARTS},
+    {S_IFCHR, "a character device", true,
+     "tavro reads the font from it at start; a terminal blocks it there, and what cannot load sends tavro back to "
+     "the menu",
+     "tavro reads its rules from it at start; a terminal blocks it there"},
+    {S_IFBLK, "a block device", false, "tavro reads the font from it at start",
+     "tavro reads its rules from it at start"},
+};
+
+std::string cannot_be_looked_at(int error)
+{
+    return std::string("cannot be looked at (") + strerror(error) + ")";
+}
+
+// One that tavro cannot open at all: it goes on as without it.
+static StartFileKind not_opened(const std::string &what, StartFile file)
+{
+    StartFileKind kind;
+    kind.what = what;
+    kind.then = file == START_FONT ? BACK_TO_MENU : NO_FILE_STARTS;
+    return kind;
+}
+
+// stat follows a symlink, so a link that leads nowhere looks missing:
+// lstat tells the two apart.
+static StartFileKind not_found(const char *path, int error, StartFile file)
+{
+    struct stat link;
+    bool is_link = lstat(path, &link) == 0 && S_ISLNK(link.st_mode);
+    if (is_link && error == ENOENT)
+        return not_opened("a symlink to nothing", file);
+    if (is_link && error == ELOOP)
+        return not_opened("a symlink loop", file);
+    if (error != ENOENT)
+        return not_opened(cannot_be_looked_at(error), file);
+    StartFileKind kind = not_opened("missing", file);
+    kind.missing = true;
+    return kind;
+}
+
+static StartFileKind other_kind(mode_t mode, StartFile file)
+{
+    StartFileKind kind;
+    for (const OtherKind &other : OTHER_KINDS) {
+        if ((mode & S_IFMT) == other.type) {
+            kind.what = other.what + std::string(", not a regular file");
+            kind.then = file == START_FONT ? other.font : other.rules;
+            kind.may_block = other.may_block;
+            return kind;
+        }
+    }
+    kind.what = "not a regular file";
+    return kind;
+}
+
+StartFileKind start_file_kind(const char *path, StartFile file)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return not_found(path, errno, file);
+    // Anything else is never opened: a FIFO or a terminal would wait.
+    if (!S_ISREG(st.st_mode))
+        return other_kind(st.st_mode, file);
+    // Opened without waiting and looked at again, as it may have been
+    // swapped for a FIFO since; closed at once.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return not_opened(std::string("cannot be read (") + strerror(errno) + ")", file);
+    int looked = fstat(fd, &st) == 0 ? 0 : errno;
+    close(fd);
+    if (looked != 0)
+        return not_opened(cannot_be_looked_at(looked), file);
+    if (!S_ISREG(st.st_mode))
+        return other_kind(st.st_mode, file);
+    StartFileKind kind;
+    kind.readable = true;
+    return kind;
+}
+
+std::string start_file_words(const StartFileKind &kind)
+{
+    return kind.then.empty() ? kind.what : kind.what + "; " + kind.then;
+}
