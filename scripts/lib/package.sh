@@ -41,13 +41,29 @@ check_package_lintian() {
     echo "lintian $(basename "$deb"): no errors, no warnings"
 }
 
+# first_instruction_of_main PROGRAM : the mnemonic that main begins with,
+# found through the C library's _start at the entry point, which hands
+# main's address to __libc_start_main in %rdi; the tools are stripped.
+# Their start files carry endbr64 in any build, main only with
+# -fcf-protection.
+first_instruction_of_main() {
+    local program=$1 entry main
+    entry=$(readelf -h "$program" | awk '/Entry point address:/ { print $4 }')
+    [ -n "$entry" ] || return 1
+    main=$(objdump -d --start-address="$entry" --stop-address=$((entry + 64)) "$program" |
+        sed -n 's/.*lea .*(%rip),%rdi *# \([0-9a-f]*\).*/\1/p' | head -n 1)
+    [ -n "$main" ] || return 1
+    objdump -d --start-address="0x$main" --stop-address=$((0x$main + 16)) "$program" |
+        awk -F '\t' '/^ +[0-9a-f]+:/ { split($3, op, " "); print op[1]; exit }'
+}
+
 # check_hardened ROOT : the tools under ROOT/usr/bin pass hardening-check
-# (PIE, stack protector, fortified functions, RELRO, BIND_NOW, stack
-# clash) and carry CET's endbr64. Debian 12's own start files have no
+# (PIE, stack protector, fortified functions, RELRO, BIND_NOW), main
+# starts with CET's endbr64, and stack clash probes are there. Debian 12's own start files have no
 # CET note, so its control-flow line says "no" even for /usr/bin/ls:
 # --nocfprotection, and endbr64 looked for in the code instead.
 check_hardened() {
-    local root=${1%/} tool program out marks
+    local root=${1%/} tool program out code
     for tool in "${PC_TOOLS[@]}"; do
         program=$root/usr/bin/$tool
         out=$(hardening-check --nocfprotection "$program" 2>&1) || {
@@ -56,12 +72,19 @@ check_hardened() {
             return 1
         }
         echo "$out"
-        # grep -c reads to the end: grep -q would leave objdump a broken pipe.
-        marks=$(objdump -d "$program" | grep -c 'endbr64') || true
-        [ "${marks:-0}" -gt 0 ] ||
-            { echo "$program has no endbr64: built without -fcf-protection" >&2; return 1; }
+        [ "$(first_instruction_of_main "$program")" = endbr64 ] ||
+            { echo "$program's main does not start with endbr64: built without -fcf-protection" >&2; return 1; }
+        code=$(objdump -d "$program") || return 1
+        # hardening-check knows only the probe loop of frames of many
+        # pages or of variable size, and says "unknown" for the single
+        # probe after a frame's first page, which both tools have.
+        grep -qE 'orq +\$0x0,\(%rsp\)' <<<"$code" || {
+            echo "$program has no stack clash probe (orq \$0x0,(%rsp)): built without" \
+                "-fstack-clash-protection, or no frame of its passes a page any more" >&2
+            return 1
+        }
     done
-    echo "hardened: ${PC_TOOLS[*]} (hardening-check passed; endbr64 in both)"
+    echo "hardened: ${PC_TOOLS[*]} (hardening-check passed; main starts with endbr64, stack clash probes there)"
 }
 
 # check_versions_agree ROOT DEB : the package's version is the project's
