@@ -2,6 +2,8 @@
 # format: the released versions only, newest first, each dated at
 # midnight UTC of its day. The newest must be the project's version.
 #   awk -v version=0.9.0 -v maintainer="Name <address>" -f debian-changelog.awk CHANGELOG.md
+# With -v check=1 instead of a maintainer it only checks: what it
+# prints is then no changelog.
 # The markdown is made plain: no backticks or bold, links as their text.
 
 function fail(why) {
@@ -86,8 +88,8 @@ BEGIN {
     split("0 3 2 5 0 3 5 1 4 6 2 4", SHIFT, " ")
     split("Sun Mon Tue Wed Thu Fri Sat", DAYS, " ")
     split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", MONTHS, " ")
-    if (version == "" || maintainer == "") {
-        print "debian-changelog.awk: give -v version=... and -v maintainer=..." > "/dev/stderr"
+    if (version == "" || (maintainer == "" && !check)) {
+        print "debian-changelog.awk: give -v version=... and -v maintainer=... or -v check=1" > "/dev/stderr"
         failed = 1
         exit 1
     }

@@ -64,14 +64,32 @@ foreach(page tavro-desktop.1 tavro-check.1)
   list(APPEND pc_doc_files ${pc_docs}/${page}.gz)
 endforeach()
 find_program(TAVRO_AWK awk REQUIRED)
-add_custom_command(OUTPUT ${pc_docs}/changelog.gz
-  COMMAND ${TAVRO_AWK} -v version=${PROJECT_VERSION} -v maintainer=${TAVRO_MAINTAINER}
-          -f ${PROJECT_SOURCE_DIR}/cmake/debian-changelog.awk ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-          > ${pc_docs}/changelog
-  COMMAND ${TAVRO_GZIP} -9nf ${pc_docs}/changelog
-  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debian-changelog.awk
-  COMMENT "Making the Debian changelog from CHANGELOG.md"
-  VERBATIM)
+set(changelog_script -f ${PROJECT_SOURCE_DIR}/cmake/debian-changelog.awk ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set(changelog_depends ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debian-changelog.awk)
+if(TAVRO_MAINTAINER STREQUAL "")
+  # No changelog without a maintainer to sign it; CHANGELOG.md is still
+  # read, so that a wrong one fails this build too.
+  set(changelog ${pc_docs}/changelog.checked)
+  add_custom_command(OUTPUT ${changelog}
+    COMMAND ${TAVRO_AWK} -v version=${PROJECT_VERSION} -v check=1 ${changelog_script} > /dev/null
+    COMMAND ${CMAKE_COMMAND} -E touch ${changelog}
+    DEPENDS ${changelog_depends}
+    COMMENT "Checking CHANGELOG.md against the project's version"
+    VERBATIM)
+else()
+  # The changelog names the version and the maintainer: rewritten only
+  # when either changes, so that a new one makes the changelog again.
+  file(CONFIGURE OUTPUT ${pc_docs}/changelog.inputs CONTENT "${PROJECT_VERSION}\n${TAVRO_MAINTAINER}\n")
+  set(changelog ${pc_docs}/changelog.gz)
+  add_custom_command(OUTPUT ${changelog}
+    COMMAND ${TAVRO_AWK} -v version=${PROJECT_VERSION} -v maintainer=${TAVRO_MAINTAINER} ${changelog_script}
+            > ${pc_docs}/changelog
+    COMMAND ${TAVRO_GZIP} -9nf ${pc_docs}/changelog
+    DEPENDS ${changelog_depends} ${pc_docs}/changelog.inputs
+    COMMENT "Making the Debian changelog from CHANGELOG.md"
+    VERBATIM)
+  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tavro-pc COMPONENT pc EXCLUDE_FROM_ALL)
+endif()
 add_custom_command(OUTPUT ${pc_docs}/copyright
   COMMAND ${TAVRO_AWK} -f ${PROJECT_SOURCE_DIR}/cmake/debian-copyright.awk ${PROJECT_SOURCE_DIR}/LICENSE
           > ${pc_docs}/copyright
@@ -80,11 +98,10 @@ add_custom_command(OUTPUT ${pc_docs}/copyright
   VERBATIM)
 # In every build, so that a wrong CHANGELOG.md fails at once and cpack
 # finds the files made.
-add_custom_target(tavro_pc_docs ALL DEPENDS ${pc_doc_files} ${pc_docs}/changelog.gz ${pc_docs}/copyright)
+add_custom_target(tavro_pc_docs ALL DEPENDS ${pc_doc_files} ${changelog} ${pc_docs}/copyright)
 
 install(FILES ${pc_doc_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT pc EXCLUDE_FROM_ALL)
-install(FILES ${pc_docs}/changelog.gz ${pc_docs}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tavro-pc
-        COMPONENT pc EXCLUDE_FROM_ALL)
+install(FILES ${pc_docs}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tavro-pc COMPONENT pc EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME tavro)
 set(CPACK_PACKAGE_VENDOR "the tavro authors")

@@ -50,12 +50,12 @@ card_readme() {
 # console's libraries in SYSROOT (may be empty), as docs/console-build.md
 # builds it; the card folder installed into CARD, stripped, and checked.
 card_build() {
-    local source=$1 build=$2 card=$3 prefix=$4 sysroot=$5
+    local source=$1 build=$2 card=$3 prefix=$4 sysroot=$5 args=()
+    [ -z "$sysroot" ] || args+=(-DGP2X_SYSROOT="$sysroot")
     rm -rf "$build"
     mkdir -p "$build"
     cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/gp2x-example.cmake" \
-        -DGP2X_PREFIX="$prefix" ${sysroot:+-DGP2X_SYSROOT="$sysroot"} -DCMAKE_BUILD_TYPE=Release \
-        >"$build/configure.log" 2>&1 &&
+        -DGP2X_PREFIX="$prefix" "${args[@]}" -DCMAKE_BUILD_TYPE=Release >"$build/configure.log" 2>&1 &&
         cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 || {
         cat "$build/configure.log" "$build/build.log" >&2 2>/dev/null
         echo "the card's build in $build failed" >&2
