@@ -193,12 +193,15 @@ TEST(DesktopLaunch, PressesDuringTheChildAndButtonsHeldAtItsStartAreDropped)
     ASSERT_TRUE(p.keys({"Return"}));
     ASSERT_TRUE(p.wait_for_screen(screen_at(in, 0)));
     // Down held: one step on its press, one more on Enter's, which then
-    // starts wait.sh.
+    // starts wait.sh. Both are let go while it runs.
     ASSERT_TRUE(p.xdotool({"keydown", "Down"}));
-    ASSERT_TRUE(p.keys({"Return"}));
+    ASSERT_TRUE(p.xdotool({"keydown", "Return"}));
     ASSERT_TRUE(wait_for_file(t.out / "started"));
     ASSERT_TRUE(p.xdotool({"keyup", "Down"}));
-    ASSERT_TRUE(p.keys({"Down", "Down", "Return"}));
+    ASSERT_TRUE(p.xdotool({"keyup", "Return"}));
+    // Each would act afterwards if it were kept: move, start wait.sh
+    // again (Enter, Space), enter ".." (Backspace), quit (Escape).
+    ASSERT_TRUE(p.keys({"Down", "Down", "Return", "space", "BackSpace", "Escape"}));
     sleep_ms(SETTLE_MS);
     write_file(t.out / "go", "");
 

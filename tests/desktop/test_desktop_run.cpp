@@ -361,16 +361,18 @@ TEST(DesktopWindow, TitleNamesTheStartFolderTheCursorShowsAndNoRulesGetANote)
     EXPECT_FALSE(device.cursor_shown());
 }
 
-// Each pixel of the scale-1 frame must be a 2x2 block of the scale-2
-// window. With TAVRO_DESKTOP_SHOTS set, the scale-2 frame is kept there.
-TEST(DesktopWindow, ScaleTwoShowsEachPixelAsATwoByTwoBlock)
+// --scale takes 1 to 4: at each, the window is N times the screen's size
+// and each pixel of the plain frame is an N x N block of it (the wrong
+// values, 0 and 5 among them, are usage errors above). With
+// TAVRO_DESKTOP_SHOTS set, the scaled frames are kept there.
+TEST(DesktopWindow, EachScaleShowsEachPixelAsAnNByNBlock)
 {
     if (!desktop_tests_can_run())
         return;
     WalkTree t;
     ExpectedScreen first = screen_at(t.tree.path, 1);
     TempDir shots;
-    std::string small_bmp = shots / "scale1.bmp";
+    std::string small_bmp = shots / "plain.bmp";
     {
         WindowProgram p;
         ASSERT_TRUE(p.start(desktop_argv(t.tree.path), t.tree.path));
@@ -378,36 +380,40 @@ TEST(DesktopWindow, ScaleTwoShowsEachPixelAsATwoByTwoBlock)
         ASSERT_TRUE(p.wait_for_screen(screen_at(t.tree.path, 0)));
         ASSERT_TRUE(p.keys({"Down"}));
         ASSERT_TRUE(p.wait_for_screen(first));
-        copy_file(p.grab("scale1"), small_bmp, 0644);
+        copy_file(p.grab("plain"), small_bmp, 0644);
     }
     Frame small(small_bmp);
     ASSERT_NE(small.surface, nullptr);
     ASSERT_TRUE(shows_screen(small, first));
 
-    WindowProgram p;
-    ASSERT_TRUE(p.start({TAVRO_DESKTOP_BINARY, "--scale", "2", t.tree.path}, t.tree.path));
-    ASSERT_TRUE(p.wait_for_window());
-    ASSERT_TRUE(p.keys({"Down"}));
-    int wrong = -1;
-    std::string first_wrong;
-    for (int attempt = 0; attempt < 100 && wrong != 0; attempt++) {
-        Frame big(p.grab("scale2", 2));
-        ASSERT_NE(big.surface, nullptr);
-        ASSERT_EQ(big.surface->w, 2 * console::SCREEN_WIDTH);
-        ASSERT_EQ(big.surface->h, 2 * console::SCREEN_HEIGHT);
-        wrong = 0;
-        for (int y = 0; y < console::SCREEN_HEIGHT; y++)
-            for (int x = 0; x < console::SCREEN_WIDTH; x++) {
-                Rgb want = pixel_at(small.surface, x, y);
-                for (int dy = 0; dy < 2; dy++)
-                    for (int dx = 0; dx < 2; dx++)
-                        if (!(pixel_at(big.surface, 2 * x + dx, 2 * y + dy) == want) && wrong++ == 0)
-                            first_wrong = "block (" + std::to_string(x) + "," + std::to_string(y) + ")";
-            }
-        if (wrong == 0 && getenv("TAVRO_DESKTOP_SHOTS") != nullptr)
-            copy_file(big.path, std::string(getenv("TAVRO_DESKTOP_SHOTS")) + "/scale2.bmp", 0644);
-        if (wrong != 0)
-            usleep(50 * 1000);
+    for (int scale : {1, 2, 4}) {
+        SCOPED_TRACE("--scale " + std::to_string(scale));
+        WindowProgram p;
+        ASSERT_TRUE(p.start({TAVRO_DESKTOP_BINARY, "--scale", std::to_string(scale), t.tree.path}, t.tree.path));
+        ASSERT_TRUE(p.wait_for_window());
+        EXPECT_EQ(p.size(), std::make_pair(scale * console::SCREEN_WIDTH, scale * console::SCREEN_HEIGHT));
+        ASSERT_TRUE(p.keys({"Down"}));
+        int wrong = -1;
+        std::string first_wrong;
+        for (int attempt = 0; attempt < 100 && wrong != 0; attempt++) {
+            Frame big(p.grab("scaled", scale));
+            ASSERT_NE(big.surface, nullptr);
+            wrong = 0;
+            for (int y = 0; y < console::SCREEN_HEIGHT; y++)
+                for (int x = 0; x < console::SCREEN_WIDTH; x++) {
+                    Rgb want = pixel_at(small.surface, x, y);
+                    for (int dy = 0; dy < scale; dy++)
+                        for (int dx = 0; dx < scale; dx++)
+                            if (!(pixel_at(big.surface, scale * x + dx, scale * y + dy) == want) && wrong++ == 0)
+                                first_wrong = "block (" + std::to_string(x) + "," + std::to_string(y) + ")";
+                }
+            if (wrong == 0 && getenv("TAVRO_DESKTOP_SHOTS") != nullptr)
+                copy_file(big.path, std::string(getenv("TAVRO_DESKTOP_SHOTS")) + "/scale" + std::to_string(scale) +
+                                        ".bmp",
+                          0644);
+            if (wrong != 0)
+                usleep(50 * 1000);
+        }
+        EXPECT_EQ(wrong, 0) << "pixels differ from the plain frame, first in " << first_wrong;
     }
-    EXPECT_EQ(wrong, 0) << "pixels differ from the scale-1 frame, first in " << first_wrong;
 }

@@ -80,7 +80,7 @@ void start_server()
         dup2(devnull, STDOUT_FILENO);
         dup2(devnull, STDERR_FILENO);
         std::string fd = std::to_string(fds[1]);
-        execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+        execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x960x24", "-nolisten",
               "tcp", "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -330,6 +330,14 @@ std::string WindowProgram::title()
     if (name != nullptr)
         XFree(name);
     return title;
+}
+
+std::pair<int, int> WindowProgram::size()
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display(), window, &a))
+        return {0, 0};
+    return {a.width, a.height};
 }
 
 bool WindowProgram::cursor_shown()

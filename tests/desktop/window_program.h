@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // The programs run on an Xvfb started for this test process alone
-// (24-bit, no reset), so that the keys sent there reach no other test's
+// (24-bit, no reset, large enough for a window at --scale 4), so that the keys sent there reach no other test's
 // window and no other window covers the one under test.
 
 // Call first in a test: starts that server and finds xdotool; false
@@ -52,6 +53,8 @@ struct WindowProgram {
     ::testing::AssertionResult xdotool(const std::vector<std::string> &args);
     // The window's title (WM_NAME).
     std::string title();
+    // The window's width and height.
+    std::pair<int, int> size();
     // Whether the mouse cursor shows any pixel while the pointer stands
     // over the window (XFixes).
     bool cursor_shown();
