@@ -23,9 +23,11 @@ static void print_help(FILE *out)
 {
     fputs(USAGE, out);
     fputs("Runs the tavro browser in a window on a PC, in DIR or else in the current\n"
-          "directory, which must hold Vera.ttf and should hold tavro.conf.\n\n"
-          "  --scale N   show the 320x240 screen N times larger (1 to 4, default 1)\n"
-          "  --replace   a launcher replaces tavro-desktop, as on the console\n"
+          "directory, which must hold Vera.ttf and should hold tavro.conf.\n\n",
+          out);
+    fprintf(out, "  --scale N   show the 320x240 screen N times larger (%d to %d, default %d)\n", MIN_SCALE,
+            MAX_SCALE, DesktopOptions().scale);
+    fputs("  --replace   a launcher replaces tavro-desktop, as on the console\n"
           "  --dry-run   print what a launch would run, and start nothing\n"
           "  --help      this text (also -h)\n"
           "  --version   the version\n\n"
@@ -73,7 +75,9 @@ int main(int argc, char **argv)
         } else if (strcmp(arg, "--scale") == 0 || strncmp(arg, "--scale=", 8) == 0) {
             const char *value = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : nullptr);
             if (value == nullptr || !parse_scale(value, &desktop_options.scale))
-                return usage_error("--scale takes a whole number from 1 to 4");
+                return usage_error(("--scale takes a whole number from " + std::to_string(MIN_SCALE) + " to " +
+                                    std::to_string(MAX_SCALE))
+                                       .c_str());
         } else if (arg[0] == '-') {
             return usage_error((std::string("unknown option ") + arg).c_str());
         } else if (dir != nullptr) {
