@@ -1,0 +1,55 @@
+// The page's worker, after tavro-check's module (createTavroCheck) in the
+// same blob: lays the card out in its MEMFS at /mnt/sd, as the console
+// mounts it, and runs tavro-check's own main on it once:
+//   tavro-check --sd /mnt/sd START /mnt/sd
+// Message in: {entries, start, progressEvery}. entries are the card's
+// folders ({path, folder: true}) and files ({path, bytes}) by their paths
+// from the card's root, in the order the browser gave them, a folder
+// before what it holds; bytes is an ArrayBuffer, or null for a file whose
+// content the check never reads (it is left empty). start is START's path
+// from the root ("" for the root). Messages out: {kind: "progress", done,
+// total} now and then, and last {kind: "done", status, lines, errors,
+// checkMs} or {kind: "failed", message}.
+"use strict";
+
+const CARD = "/mnt/sd";
+// Every file on the console's FAT card may run (vfat shows them 0755).
+const FILE_MODE = 0o755;
+
+// MEMFS lists a folder's entries in the order they were made.
+function layOut(FS, entries, progressEvery) {
+    FS.mkdir("/mnt");
+    FS.mkdir(CARD);
+    const total = entries.length;
+    entries.forEach((entry, i) => {
+        const path = CARD + "/" + entry.path;
+        if (entry.folder) {
+            FS.mkdir(path, FILE_MODE);
+        } else {
+            FS.writeFile(path, entry.bytes ? new Uint8Array(entry.bytes) : new Uint8Array(0));
+            FS.chmod(path, FILE_MODE);
+        }
+        if ((i + 1) % progressEvery === 0)
+            self.postMessage({ kind: "progress", done: i + 1, total });
+    });
+}
+
+self.onmessage = async (event) => {
+    const card = event.data;
+    const lines = [];
+    const errors = [];
+    try {
+        const module = await createTavroCheck({
+            print: (line) => lines.push(line),
+            printErr: (line) => errors.push(line),
+        });
+        layOut(module.FS, card.entries, card.progressEvery || 2000);
+        self.postMessage({ kind: "checking" });
+        const started = performance.now();
+        const status = module.callMain(["--sd", CARD, card.start ? CARD + "/" + card.start : CARD, CARD]);
+        const checkMs = performance.now() - started;
+        self.postMessage({ kind: "done", status, lines, errors, checkMs });
+    } catch (error) {
+        self.postMessage({ kind: "failed", message: String((error && error.message) || error) });
+    }
+};
