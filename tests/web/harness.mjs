@@ -74,10 +74,13 @@ export function foreignRequests(requests) {
     return requests.filter((url) => url !== PAGE_URL && !url.startsWith("blob:") && !url.startsWith("data:"));
 }
 
-async function waitForReport(page, timeout) {
-    await page.waitForFunction(
-        () => !document.getElementById("report").hidden || !document.getElementById("starts").hidden,
-        { timeout, polling: 50 });
+// The report in full (its file list goes in by lots), or the question of
+// where tavro starts.
+export async function waitForReport(page, timeout = 60000) {
+    await page.waitForFunction(() => {
+        const report = document.getElementById("report");
+        return (!report.hidden && "complete" in report.dataset) || !document.getElementById("starts").hidden;
+    }, { timeout, polling: 50 });
 }
 
 // The card chosen through the real folder input (DevTools fills it with
@@ -99,6 +102,12 @@ export async function dropFolder(page, dir, { timeout = 60000 } = {}) {
         await client.send("Input.dispatchDragEvent", { type, x: box.x + box.width / 2, y: box.y + box.height / 2, data });
     await waitForReport(page, timeout);
     await client.detach();
+}
+
+// The file list narrowed to one folder ("" for all), once it is in.
+export async function showFolder(page, folder) {
+    await page.select("#folder-filter", folder);
+    await page.waitForFunction(() => "complete" in document.getElementById("report").dataset, { polling: 50 });
 }
 
 // What the page shows, in the command line's words.

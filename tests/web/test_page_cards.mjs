@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
     TOP, VERA_TTF, chooseFolder, dropFolder, foreignRequests, makeCard, openPage, readReport, removeCard, runCheck,
-    orderFree, sorted, startBrowser, stopBrowser,
+    orderFree, showFolder, sorted, startBrowser, stopBrowser, waitForReport,
 } from "./harness.mjs";
 
 const started = await startBrowser();
@@ -157,10 +157,10 @@ describe("the page against tavro-check --sd CARD START CARD", { skip: started.sk
         });
         try {
             await chooseFolder(opened.page, dir);
-            await opened.page.select("#folder-filter", "a/");
+            await showFolder(opened.page, "a/");
             const shown = await readReport(opened.page);
             assert.deepEqual(sorted(shown.files), sorted(runCheck(dir, "").files.filter((l) => l.startsWith("a/"))));
-            await opened.page.select("#folder-filter", "");
+            await showFolder(opened.page, "");
             assert.equal((await readReport(opened.page)).files.length, runCheck(dir, "").files.length);
         } finally {
             removeCard(dir);
@@ -194,7 +194,7 @@ describe("a card with tavro in two folders", { skip: started.skip }, () => {
             await page.keyboard.press("Tab");
             assert.equal(await page.evaluate(() => document.activeElement.id), "check-start");
             await page.keyboard.press("Enter");
-            await page.waitForFunction(() => !document.getElementById("report").hidden, { timeout: 30000 });
+            await waitForReport(page);
             const shown = await readReport(page);
             assertSameReport(shown, runCheck(dir, "old/tavro"), { start: "old/tavro" });
             assert.ok(shown.warnings.some((l) => l.includes('"lone" has no partner')), shown.warnings.join("\n"));

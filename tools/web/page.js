@@ -317,11 +317,38 @@
         return n + " " + (n === 1 ? one : many);
     }
 
-    function showFiles(folder) {
+    // The file list goes in a thousand lines at a time, each lot in a task
+    // of its own, so that a card of many files never stops the page from
+    // answering. `then` runs once the last lot is in.
+    const LOT = 1000;
+    let filling = 0;
+    function showFiles(folder, then) {
         const shown = folder === "" ? fileLines : fileLines.filter((line) => folderOfLine(line) === folder);
-        fillList($("files"), shown);
+        const list = $("files");
+        const mine = ++filling;
+        list.replaceChildren();
+        list.setAttribute("aria-busy", "true");
         $("files-shown").textContent =
             folder === "" ? "" : "Showing " + count(shown.length, "file", "files") + " of " + folder;
+        const lot = (from) => {
+            if (mine !== filling)
+                return;
+            const items = document.createDocumentFragment();
+            for (const line of shown.slice(from, from + LOT)) {
+                const li = document.createElement("li");
+                li.textContent = line;
+                items.append(li);
+            }
+            list.append(items);
+            if (from + LOT < shown.length) {
+                setTimeout(() => lot(from + LOT), 0);
+                return;
+            }
+            list.removeAttribute("aria-busy");
+            if (then)
+                then();
+        };
+        lot(0);
     }
 
     function fillFolderFilter() {
@@ -348,12 +375,9 @@
         };
         $("verdict").textContent =
             verdicts[result.status] || "tavro-check could not check this card: " + result.errors.join(" ");
-        const totalMs = performance.now() - card.chosenAt;
-        $("timing").textContent = "Checked " + count(card.fileCount, "file", "files") + " in " +
-            Math.round(result.checkMs) + " ms; " + (totalMs / 1000).toFixed(1) +
-            " s from choosing the folder to this report.";
+        const checked = "Checked " + count(card.fileCount, "file", "files") + " in " + Math.round(result.checkMs) + " ms";
+        $("timing").textContent = checked + ".";
         $("timing").dataset.checkMs = result.checkMs.toFixed(1);
-        $("timing").dataset.totalMs = totalMs.toFixed(1);
         const seen = [];
         if (card.via === "picker")
             seen.push("Chosen with the folder button: empty folders are not shown to this page, so they " +
@@ -367,12 +391,18 @@
         $("file-count").textContent = "(" + parts.files.length + ")";
         $("rule-count").textContent = "(" + parts.rules.length + ")";
         fillFolderFilter();
-        showFiles("");
-        $("report").hidden = false;
         $("report").dataset.status = String(result.status);
+        delete $("report").dataset.complete;
+        $("report").hidden = false;
         say("Checked: " + count(parts.warnings.length, "warning", "warnings") + ", " +
             count(parts.notes.length, "note", "notes") + ", " + count(parts.files.length, "file", "files") + ".");
-        $("report").dataset.totalMs = totalMs.toFixed(1);
+        showFiles("", () => {
+            const totalMs = performance.now() - card.chosenAt;
+            $("timing").textContent = checked + "; " + (totalMs / 1000).toFixed(1) +
+                " s from choosing the folder to this report.";
+            $("timing").dataset.totalMs = totalMs.toFixed(1);
+            $("report").dataset.complete = "";
+        });
     }
 
     $("folder").addEventListener("change", (event) => {
@@ -390,7 +420,10 @@
             runCheck(pending, picked.value);
     });
 
-    $("folder-filter").addEventListener("change", (event) => showFiles(event.target.value));
+    $("folder-filter").addEventListener("change", (event) => {
+        delete $("report").dataset.complete;
+        showFiles(event.target.value, () => { $("report").dataset.complete = ""; });
+    });
 
     // The whole page takes a drop; the box only says so.
     document.addEventListener("dragover", (event) => {

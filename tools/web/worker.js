@@ -8,8 +8,8 @@
 // before what it holds; bytes is an ArrayBuffer, or null for a file whose
 // content the check never reads (it is left empty). start is START's path
 // from the root ("" for the root). Messages out: {kind: "progress", done,
-// total} now and then, and last {kind: "done", status, lines, errors,
-// checkMs} or {kind: "failed", message}.
+// total} now and then, {kind: "checking"}, and last {kind: "done",
+// status, lines, errors, checkMs} or {kind: "failed", message}.
 "use strict";
 
 const CARD = "/mnt/sd";
@@ -34,20 +34,32 @@ function layOut(FS, entries, progressEvery) {
     });
 }
 
+// The report goes to a file, as it would to a pipe or file on the command
+// line: written in whole buffers, not a character at a time to a
+// terminal's line callback.
+const REPORT = "/tmp/report.txt";
+function reportToFile(FS) {
+    FS.close(FS.getStream(1));
+    const stream = FS.open(REPORT, "w");
+    if (stream.fd !== 1)
+        throw new Error("the report file did not become standard output");
+}
+
 self.onmessage = async (event) => {
     const card = event.data;
-    const lines = [];
     const errors = [];
     try {
-        const module = await createTavroCheck({
-            print: (line) => lines.push(line),
-            printErr: (line) => errors.push(line),
-        });
-        layOut(module.FS, card.entries, card.progressEvery || 2000);
+        const module = await createTavroCheck({ printErr: (line) => errors.push(line) });
+        const FS = module.FS;
+        layOut(FS, card.entries, card.progressEvery || 2000);
+        reportToFile(FS);
         self.postMessage({ kind: "checking" });
         const started = performance.now();
         const status = module.callMain(["--sd", CARD, card.start ? CARD + "/" + card.start : CARD, CARD]);
         const checkMs = performance.now() - started;
+        const lines = FS.readFile(REPORT, { encoding: "utf8" }).split("\n");
+        if (lines[lines.length - 1] === "")
+            lines.pop();
         self.postMessage({ kind: "done", status, lines, errors, checkMs });
     } catch (error) {
         self.postMessage({ kind: "failed", message: String((error && error.message) || error) });
