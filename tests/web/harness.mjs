@@ -171,11 +171,13 @@ export function orderFree(line) {
     return line.slice(0, head) + line.slice(head).split(", ").sort().join(", ");
 }
 
-// A card on disk: `files` maps paths to contents (a string, a Buffer, or
-// null for an empty file), `folders` lists folders to make even if empty.
-// Every file gets mode 0755, as the console's FAT card shows them.
-export function makeCard(files, folders = []) {
-    const card = mkdtempSync(join(tmpdir(), "tavro-web-card-"));
+// A card on disk, a folder called `name`: `files` maps paths to contents
+// (a string, a Buffer, or null for an empty file), `folders` lists folders
+// to make even if empty. Every file gets mode 0755, as the console's FAT
+// card shows them.
+export function makeCard(files, folders = [], name = "GP2X card") {
+    const card = join(mkdtempSync(join(tmpdir(), "tavro-web-card-")), name);
+    mkdirSync(card);
     for (const folder of folders)
         mkdirSync(join(card, folder), { recursive: true });
     for (const [path, content] of Object.entries(files)) {
@@ -191,7 +193,7 @@ export function makeCard(files, folders = []) {
 }
 
 export function removeCard(card) {
-    rmSync(card, { recursive: true, force: true });
+    rmSync(dirname(card), { recursive: true, force: true });
 }
 
 // The build type of the tavro-check being compared with, for the record.

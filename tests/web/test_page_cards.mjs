@@ -6,8 +6,7 @@
 // their own expectation: the font warning carries FreeType's reason, and
 // a launcher outside the card is not looked for in a browser.
 import assert from "node:assert/strict";
-import { cpSync, mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
@@ -136,10 +135,9 @@ describe("the page against tavro-check --sd CARD START CARD", { skip: started.sk
     }
 
     it("the demo tree, whose tavro.conf is at the top", async () => {
-        const dir = mkdtempSync(join(tmpdir(), "tavro-web-demo-"));
+        const dir = makeCard({ "Vera.ttf": VERA_TTF });
         try {
             cpSync(join(TOP, "demo"), dir, { recursive: true });
-            cpSync(VERA_TTF, join(dir, "Vera.ttf"));
             await chooseFolder(opened.page, dir);
             const shown = await readReport(opened.page);
             assertSameReport(shown, runCheck(dir, ""), { start: "" });
