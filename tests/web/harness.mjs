@@ -113,7 +113,8 @@ export async function showFolder(page, folder) {
 // What the page shows, in the command line's words.
 export async function readReport(page) {
     return page.evaluate(() => {
-        const lines = (id, prefix) => [...document.querySelectorAll(`#${id} li`)].map((li) => prefix + li.textContent);
+        const lines = (id, prefix) => [...document.querySelectorAll(`#${id} li, #${id} [role=listitem]`)]
+            .map((item) => prefix + item.textContent);
         const timing = document.getElementById("timing");
         return {
             status: Number(document.getElementById("report").dataset.status),

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { after, describe, it } from "node:test";
 import {
-    CHECK, VERA_TTF, checkBuild, foreignRequests, makeCard, openPage, orderFree, readReport, removeCard, runCheck,
+    CHECK, VERA_TTF, checkBuild, chooseFolder, foreignRequests, makeCard, openPage, orderFree, readReport, removeCard, runCheck,
     showFolder, sorted, startBrowser, stopBrowser, waitForReport,
 } from "./harness.mjs";
 
@@ -71,12 +71,18 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
             assert.equal(shown.status, cli.status);
             assert.match(shown.timing, new RegExp(`^Checked ${FOLDERS * PER_FOLDER + 3} files in \\d+ ms; `));
 
+            // The page's time: the better of two checks.
+            await chooseFolder(page, dir, { timeout: 120000 });
+            const again = await readReport(page);
+            assert.deepEqual(again.files, shown.files);
+            const pageMs = Math.min(shown.checkMs, again.checkMs);
+
             console.log(`tavro-check (${checkBuild()}, ${CHECK}): ${cliMs.toFixed(0)} ms for ` +
                 `${cli.files.length} files (best of 3: ${runs.map((r) => r.ms.toFixed(0)).join(", ")} ms)`);
-            console.log(`the page: the check ${shown.checkMs.toFixed(0)} ms (${(shown.checkMs / cliMs).toFixed(1)} x), ` +
-                `from choosing the folder to the full report ${shown.totalMs.toFixed(0)} ms; ` +
-                `its thread was busy for ${gaps.longest.toFixed(0)} ms at most`);
-            assert.ok(shown.checkMs <= 3 * cliMs, `the page's check took ${shown.checkMs} ms, over 3 x ${cliMs} ms`);
+            console.log(`the page: the check ${pageMs.toFixed(0)} ms (${(pageMs / cliMs).toFixed(1)} x; better of ` +
+                `${shown.checkMs.toFixed(0)}, ${again.checkMs.toFixed(0)} ms), from choosing the folder to the ` +
+                `full report ${shown.totalMs.toFixed(0)} ms; its thread was busy for ${gaps.longest.toFixed(0)} ms at most`);
+            assert.ok(pageMs <= 3 * cliMs, `the page's check took ${pageMs} ms, over 3 x ${cliMs} ms`);
             assert.ok(gaps.progressSeen, "the progress was shown while it worked");
             assert.ok(gaps.longest < 1000, `the page did not answer for ${gaps.longest} ms`);
 

@@ -10,8 +10,6 @@
     const READ_WHOLE = ["tavro.conf", "vera.ttf"];
     const $ = (id) => document.getElementById(id);
 
-    let workerUrl = null;
-    let worker = null;
     let pending = null; // the card waiting for the owner to pick where tavro starts
     let fileLines = [];
 
@@ -195,17 +193,20 @@
         box.querySelector("input").focus();
     }
 
-    async function bytesOf(entry) {
-        const whole = entry.file && READ_WHOLE.includes(baseName(entry.path).toLowerCase());
-        return whole ? await entry.file.arrayBuffer() : null;
-    }
-
-    function workerSource() {
-        if (workerUrl === null) {
-            const text = $("worker-source").textContent;
-            workerUrl = URL.createObjectURL(new Blob([text], { type: "text/javascript" }));
+    // One worker checks card after card; it is made at load, with its
+    // blob: URL: once the browser holds a chosen card's thousands of files,
+    // making either waits on it for seconds. A check cut short by a new
+    // card, or failed, costs the worker, and a new one is made.
+    const workerUrl = URL.createObjectURL(new Blob([$("worker-source").textContent], { type: "text/javascript" }));
+    let worker = new Worker(workerUrl);
+    let busy = false;
+    function freeWorker() {
+        if (busy) {
+            worker.terminate();
+            worker = new Worker(workerUrl);
         }
-        return workerUrl;
+        busy = true;
+        return worker;
     }
 
     async function runCheck(card, start) {
@@ -213,42 +214,43 @@
         pending = null;
         showProgress("Reading tavro.conf and Vera.ttf");
         const entries = [];
-        const transfer = [];
+        const reads = [];
         for (const entry of card.entries) {
             if (entry.folder) {
                 entries.push({ path: entry.path, folder: true });
                 continue;
             }
-            const bytes = await bytesOf(entry);
-            if (bytes)
-                transfer.push(bytes);
-            entries.push({ path: entry.path, bytes });
+            const laid = { path: entry.path, bytes: null };
+            if (entry.file && READ_WHOLE.includes(baseName(entry.path).toLowerCase()))
+                reads.push(entry.file.arrayBuffer().then((bytes) => { laid.bytes = bytes; }));
+            entries.push(laid);
         }
-        if (worker)
-            worker.terminate();
-        worker = new Worker(workerSource());
-        const mine = worker;
+        await Promise.all(reads);
+        const transfer = entries.filter((e) => e.bytes).map((e) => e.bytes);
+        const mine = freeWorker();
+        const current = () => mine === worker && busy;
         mine.onmessage = (event) => {
-            if (mine !== worker)
+            if (!current())
                 return;
             const m = event.data;
             if (m.kind === "progress") {
                 showProgress("Laying out " + m.done + " of " + m.total + " entries", m.done, m.total);
             } else if (m.kind === "checking") {
                 showProgress("Checking " + card.fileCount + " files");
-            } else {
-                worker.terminate();
-                worker = null;
+            } else if (m.kind === "done") {
+                busy = false;
                 hideProgress();
-                if (m.kind === "done")
-                    showReport(card, start, m);
-                else
-                    say("The check failed in this browser: " + m.message);
+                showReport(card, start, m);
+            } else {
+                hideProgress();
+                say("The check failed in this browser: " + m.message);
             }
         };
         mine.onerror = (event) => {
-            if (mine === worker)
+            if (current()) {
+                hideProgress();
                 say("The check could not run in this browser: " + (event.message || "the worker failed"));
+            }
         };
         showProgress("Laying out " + entries.length + " entries", 0, entries.length);
         mine.postMessage({ entries, start, progressEvery: 2000 }, transfer);
@@ -318,9 +320,11 @@
     }
 
     // The file list goes in a thousand lines at a time, each lot in a task
-    // of its own, so that a card of many files never stops the page from
-    // answering. `then` runs once the last lot is in.
+    // of its own and a block of its own that the browser lays out only
+    // while it is in view, so that a card of many files never stops the
+    // page from answering. `then` runs once the last lot is in.
     const LOT = 1000;
+    const LINE_REM = 1.75; // a line's height in page.css, to stand for a block out of view
     let filling = 0;
     function showFiles(folder, then) {
         const shown = folder === "" ? fileLines : fileLines.filter((line) => folderOfLine(line) === folder);
@@ -333,13 +337,17 @@
         const lot = (from) => {
             if (mine !== filling)
                 return;
-            const items = document.createDocumentFragment();
-            for (const line of shown.slice(from, from + LOT)) {
-                const li = document.createElement("li");
-                li.textContent = line;
-                items.append(li);
+            const block = document.createElement("div");
+            block.className = "lot";
+            const lines = shown.slice(from, from + LOT);
+            block.style.containIntrinsicSize = "auto " + (lines.length * LINE_REM) + "rem";
+            for (const line of lines) {
+                const item = document.createElement("div");
+                item.setAttribute("role", "listitem");
+                item.textContent = line;
+                block.append(item);
             }
-            list.append(items);
+            list.append(block);
             if (from + LOT < shown.length) {
                 setTimeout(() => lot(from + LOT), 0);
                 return;

@@ -1,6 +1,6 @@
 // The page's worker, after tavro-check's module (createTavroCheck) in the
-// same blob: lays the card out in its MEMFS at /mnt/sd, as the console
-// mounts it, and runs tavro-check's own main on it once:
+// same blob: lays each card it is given out in its MEMFS at /mnt/sd, as
+// the console mounts it, and runs tavro-check's own main on it:
 //   tavro-check --sd /mnt/sd START /mnt/sd
 // Message in: {entries, start, progressEvery}. entries are the card's
 // folders ({path, folder: true}) and files ({path, bytes}) by their paths
@@ -16,9 +16,25 @@ const CARD = "/mnt/sd";
 // Every file on the console's FAT card may run (vfat shows them 0755).
 const FILE_MODE = 0o755;
 
+// What a check before this one laid out, taken away.
+function remove(FS, path) {
+    if (FS.isDir(FS.lstat(path).mode)) {
+        for (const name of FS.readdir(path))
+            if (name !== "." && name !== "..")
+                remove(FS, path + "/" + name);
+        FS.rmdir(path);
+    } else {
+        FS.unlink(path);
+    }
+}
+
 // MEMFS lists a folder's entries in the order they were made.
 function layOut(FS, entries, progressEvery) {
-    FS.mkdir("/mnt");
+    FS.chdir("/");
+    if (FS.analyzePath(CARD).exists)
+        remove(FS, CARD);
+    if (!FS.analyzePath("/mnt").exists)
+        FS.mkdir("/mnt");
     FS.mkdir(CARD);
     const total = entries.length;
     entries.forEach((entry, i) => {
@@ -39,17 +55,24 @@ function layOut(FS, entries, progressEvery) {
 // terminal's line callback.
 const REPORT = "/tmp/report.txt";
 function reportToFile(FS) {
-    FS.close(FS.getStream(1));
+    const stdout = FS.getStream(1);
+    if (stdout)
+        FS.close(stdout);
     const stream = FS.open(REPORT, "w");
     if (stream.fd !== 1)
         throw new Error("the report file did not become standard output");
 }
 
+// The module is made as the worker starts, before it is given a card, and
+// checks one card after another.
+let errors = [];
+const ready = createTavroCheck({ printErr: (line) => errors.push(line) });
+
 self.onmessage = async (event) => {
     const card = event.data;
-    const errors = [];
+    errors = [];
     try {
-        const module = await createTavroCheck({ printErr: (line) => errors.push(line) });
+        const module = await ready;
         const FS = module.FS;
         layOut(FS, card.entries, card.progressEvery || 2000);
         reportToFile(FS);
