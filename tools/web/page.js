@@ -406,8 +406,8 @@
             count(parts.notes.length, "note", "notes") + ", " + count(parts.files.length, "file", "files") + ".");
         showFiles("", () => {
             const totalMs = performance.now() - card.chosenAt;
-            $("timing").textContent = checked + "; " + (totalMs / 1000).toFixed(1) +
-                " s from choosing the folder to this report.";
+            const total = totalMs < 1000 ? Math.round(totalMs) + " ms" : (totalMs / 1000).toFixed(1) + " s";
+            $("timing").textContent = checked + "; " + total + " from choosing the folder to this report.";
             $("timing").dataset.totalMs = totalMs.toFixed(1);
             $("report").dataset.complete = "";
         });
