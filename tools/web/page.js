@@ -415,8 +415,11 @@
 
     $("folder").addEventListener("change", (event) => {
         const files = event.target.files;
-        if (!files || files.length === 0)
+        if (!files || files.length === 0) {
+            say("The browser gave no files from that folder: it hands over files only, so a folder of empty " +
+                "folders looks empty. Drop it on the page instead.");
             return;
+        }
         const card = cardFromPicker(files);
         card.chosenAt = performance.now();
         begin(card);
