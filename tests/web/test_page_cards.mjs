@@ -1,0 +1,251 @@
+// The page against the command line: each card is chosen through the real
+// folder input of the page opened from file://, and what the page shows
+// must be what `tavro-check --sd CARD START CARD` prints on the same card
+// (as sets: the page lists folders in the browser's order, the command
+// line in readdir's). Two kinds of line differ by design, and are held to
+// their own expectation: the font warning carries FreeType's reason, and
+// a launcher outside the card is not looked for in a browser.
+import assert from "node:assert/strict";
+import { cpSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import {
+    TOP, VERA_TTF, chooseFolder, dropFolder, foreignRequests, makeCard, openPage, readReport, removeCard, runCheck,
+    orderFree, showFolder, sorted, startBrowser, stopBrowser, waitForReport,
+} from "./harness.mjs";
+
+const started = await startBrowser();
+after(() => stopBrowser(started));
+
+const utf16 = (text) => Buffer.from("\ufeff" + text, "utf16le");
+const MACHINE_NOTE = / on this machine/;
+const FONT_WARNING = /^warning: Vera\.ttf: SDL_ttf cannot open it/;
+
+// Every card: the page's findings and file lines against the command
+// line's. `start` is where tavro.gpe is; `font` says whether Vera.ttf
+// opens.
+const CARDS = [
+    {
+        name: "a Notepad tavro.conf: UTF-16 with a BOM, CRLF, a # line and *.gpe *",
+        start: "tavro",
+        files: {
+            "tavro/tavro.gpe": null, "tavro/Vera.ttf": VERA_TTF,
+            "tavro/tavro.conf": utf16("# my games\r\n*.gpe *\r\ntxt /mnt/sd/tools/reader\r\n"),
+            "games/Zelda.gpe": null, "games/readme.txt": null, "tools/reader": null,
+        },
+        expect: { status: 1, warnings: [/is UTF-16/] },
+    },
+    {
+        name: "accented and Japanese UTF-8 names",
+        start: "tavro",
+        files: {
+            "tavro/tavro.gpe": null, "tavro/Vera.ttf": VERA_TTF,
+            "tavro/tavro.conf": "gpe *\nsh /bin/sh\ntxt ./lire\n",
+            "jeux/café crème.gpe": null, "jeux/lire": null, "jeux/Élan.txt": null,
+            "ゲーム/遊ぶ.gpe": null, "ゲーム/説明.txt": null, "Ñandú.sh": null, "Ärger/ölig.SH": null,
+        },
+        expect: { status: 1, files: ["ゲーム/遊ぶ.gpe: Exec: ./遊ぶ.gpe 遊ぶ.gpe", "jeux/café crème.gpe: Exec: ./café crème.gpe café crème.gpe"] },
+    },
+    {
+        name: "a card with names in 8.3 capitals, as cameras write them",
+        start: "tavro",
+        files: {
+            "tavro/tavro.gpe": null, "tavro/Vera.ttf": VERA_TTF, "tavro/tavro.conf": "gpe *\nJPG /mnt/sd/VIEWER.GPE\n",
+            "DCIM/100CAMERA/IMG_0001.JPG": null, "VIEWER.GPE": null, "GAMES/DEMO.GPE": null,
+        },
+        expect: { status: 1, files: ["GAMES/DEMO.GPE (on the console: games/demo.gpe): Exec: ./demo.gpe demo.gpe"] },
+    },
+    {
+        name: "a Vera.ttf that is no font",
+        start: "",
+        files: { "tavro.gpe": null, "Vera.ttf": "not a font at all", "tavro.conf": "gpe *\n", "a.gpe": null },
+        expect: { status: 1, font: false },
+    },
+];
+
+function withoutMachineNotes(notes) {
+    return notes.filter((line) => !MACHINE_NOTE.test(line));
+}
+
+// The rule a note on a launcher outside the card is about.
+function launcherOf(line) {
+    return line.slice(0, line.indexOf(": ", "note: ".length));
+}
+
+function assertSameReport(shown, cli, card) {
+    assert.equal(shown.status, cli.status, "the page's verdict and the exit status");
+    assert.deepEqual(shown.rules, cli.rules, "the rules, in order");
+    assert.deepEqual(sorted(shown.files), sorted(cli.files), "a line for every file");
+    const findings = (lines) => sorted(lines.map(orderFree));
+    assert.deepEqual(findings(shown.warnings.filter((l) => !FONT_WARNING.test(l))),
+        findings(cli.warnings.filter((l) => !FONT_WARNING.test(l))), "the warnings");
+    assert.deepEqual(findings(withoutMachineNotes(shown.notes)), findings(withoutMachineNotes(cli.notes)), "the notes");
+    // A launcher outside the card: the command line looks on this machine,
+    // the page says it cannot.
+    assert.deepEqual(sorted(shown.notes.filter((l) => MACHINE_NOTE.test(l)).map(launcherOf)),
+        sorted(cli.notes.filter((l) => MACHINE_NOTE.test(l)).map(launcherOf)));
+    for (const line of shown.notes.filter((l) => MACHINE_NOTE.test(l)))
+        assert.match(line, /is not on this machine; not checked \(it may be in the console's firmware\)$/);
+    // The font: the same verdict, with FreeType's reason in the page.
+    const cliFont = cli.warnings.filter((l) => FONT_WARNING.test(l));
+    const pageFont = shown.warnings.filter((l) => FONT_WARNING.test(l));
+    assert.equal(pageFont.length, cliFont.length, "a font warning on both or neither");
+    for (const [i, line] of pageFont.entries()) {
+        const [head, tail] = cliFont[i].split(/\)(?=; )/);
+        assert.ok(line.startsWith(head), `${line}\nbegins as\n${head}`);
+        assert.ok(line.endsWith(")" + tail), `${line}\nends as\n)${tail}`);
+    }
+    assert.deepEqual(shown.counts, [`(${cli.warnings.length})`, `(${cli.notes.length})`, `(${cli.files.length})`,
+        `(${cli.rules.length})`]);
+    assert.match(shown.mapping, new RegExp(`is /mnt/sd on the console; tavro starts in /mnt/sd${card.start ? "/" + card.start : ""}\\.$`));
+}
+
+function assertOffline(opened) {
+    assert.deepEqual(foreignRequests(opened.requests), [], "only the page itself and blob:/data: URLs");
+    // The recorder saw the page and the worker's blob: it is listening.
+    assert.ok(opened.requests.some((url) => url.startsWith("file:")), opened.requests.join("\n"));
+    assert.ok(opened.requests.some((url) => url.startsWith("blob:")), opened.requests.join("\n"));
+    assert.deepEqual(opened.problems, [], "no script errors");
+}
+
+describe("the page against tavro-check --sd CARD START CARD", { skip: started.skip }, () => {
+    let opened;
+    before(async () => { opened = await openPage(started.browser); });
+    after(async () => { await opened.page.close(); });
+
+    for (const card of CARDS) {
+        it(card.name, async () => {
+            const dir = makeCard(card.files);
+            try {
+                await chooseFolder(opened.page, dir);
+                const shown = await readReport(opened.page);
+                const cli = runCheck(dir, card.start);
+                assertSameReport(shown, cli, card);
+                assert.equal(shown.status, card.expect.status);
+                for (const pattern of card.expect.warnings || [])
+                    assert.ok(shown.warnings.some((l) => pattern.test(l)), `a warning matching ${pattern}`);
+                for (const line of card.expect.files || [])
+                    assert.ok(shown.files.includes(line), `${line} in\n${shown.files.join("\n")}`);
+                assert.equal(shown.warnings.some((l) => FONT_WARNING.test(l)), card.expect.font === false);
+                assert.match(shown.seen, /empty folders are not shown/);
+            } finally {
+                removeCard(dir);
+            }
+        });
+    }
+
+    it("the demo tree, whose tavro.conf is at the top", async () => {
+        const dir = makeCard({ "Vera.ttf": VERA_TTF });
+        try {
+            cpSync(join(TOP, "demo"), dir, { recursive: true });
+            await chooseFolder(opened.page, dir);
+            const shown = await readReport(opened.page);
+            assertSameReport(shown, runCheck(dir, ""), { start: "" });
+            assert.equal(shown.status, 0);
+            assert.match(shown.verdict, /^No warnings/);
+        } finally {
+            removeCard(dir);
+        }
+    });
+
+    it("shows one folder's files when asked", async () => {
+        const dir = makeCard({
+            "tavro.gpe": null, "Vera.ttf": VERA_TTF, "tavro.conf": "gpe *\n",
+            "a/one.gpe": null, "a/two.gpe": null, "b/three.gpe": null,
+        });
+        try {
+            await chooseFolder(opened.page, dir);
+            await showFolder(opened.page, "a/");
+            const shown = await readReport(opened.page);
+            assert.deepEqual(sorted(shown.files), sorted(runCheck(dir, "").files.filter((l) => l.startsWith("a/"))));
+            await showFolder(opened.page, "");
+            assert.equal((await readReport(opened.page)).files.length, runCheck(dir, "").files.length);
+        } finally {
+            removeCard(dir);
+        }
+    });
+
+    it("makes no request but for itself and its worker", () => assertOffline(opened));
+});
+
+describe("a card with tavro in two folders", { skip: started.skip }, () => {
+    it("asks which one, by keyboard, and checks that one", async () => {
+        const opened = await openPage(started.browser);
+        const dir = makeCard({
+            "tavro/tavro.gpe": null, "tavro/Vera.ttf": VERA_TTF, "tavro/tavro.conf": "gpe *\n",
+            "old/tavro/tavro.gpe": null, "old/tavro/Vera.ttf": VERA_TTF, "old/tavro/tavro.conf": "txt /bin/cat\nlone\n",
+            "readme.txt": null,
+        });
+        try {
+            await chooseFolder(opened.page, dir);
+            const page = opened.page;
+            assert.equal(await page.$eval("#starts", (e) => e.hidden), false, "the choice is offered");
+            const labels = await page.$$eval("#start-choices label", (ls) => ls.map((l) => l.textContent));
+            assert.deepEqual(sorted(labels), ["/mnt/sd/old/tavro", "/mnt/sd/tavro"]);
+            // The first choice has the focus; arrows move the choice, Tab
+            // reaches the button, Enter presses it.
+            for (let i = 0; i < labels.length; i++) {
+                if (await page.$eval("input[name=start]:checked", (e) => e.value) === "old/tavro")
+                    break;
+                await page.keyboard.press("ArrowDown");
+            }
+            await page.keyboard.press("Tab");
+            assert.equal(await page.evaluate(() => document.activeElement.id), "check-start");
+            await page.keyboard.press("Enter");
+            await waitForReport(page);
+            const shown = await readReport(page);
+            assertSameReport(shown, runCheck(dir, "old/tavro"), { start: "old/tavro" });
+            assert.ok(shown.warnings.some((l) => l.includes('"lone" has no partner')), shown.warnings.join("\n"));
+            assertOffline(opened);
+        } finally {
+            removeCard(dir);
+            await opened.page.close();
+        }
+    });
+});
+
+// A folder of 253 entries and an empty folder: 256 with "." and "..", one
+// more than tavro shows. A drop brings the empty folder, the folder input
+// does not.
+describe("an empty folder", { skip: started.skip }, () => {
+    const files = { "tavro.gpe": null, "Vera.ttf": VERA_TTF, "tavro.conf": "gpe *\n" };
+    for (let i = 0; i < 253; i++)
+        files[`full/file${String(i).padStart(3, "0")}.gpe`] = null;
+    // The names dropped depend on the listing order, which differs.
+    const cut = (line) => line.replace(/(drops \d+: ).*/, "$1...");
+
+    it("is seen in a dropped folder, so the 255-entry cut is the card's", async () => {
+        const opened = await openPage(started.browser);
+        const dir = makeCard(files, ["full/empty"]);
+        try {
+            await dropFolder(opened.page, dir);
+            const shown = await readReport(opened.page);
+            const cli = runCheck(dir, "");
+            assert.ok(cli.warnings.some((l) => l.startsWith("warning: full/: 256 entries")), cli.warnings.join("\n"));
+            assert.deepEqual(sorted(shown.warnings.map(cut)), sorted(cli.warnings.map(cut)));
+            // Which entry of full/ is cut depends on the order too.
+            const outside = (lines) => sorted(lines.filter((l) => !l.startsWith("full/")));
+            assert.deepEqual(outside(shown.files), outside(cli.files));
+            assert.equal(shown.seen, "", "a drop shows empty folders: no caveat");
+            assertOffline(opened);
+        } finally {
+            removeCard(dir);
+            await opened.page.close();
+        }
+    });
+
+    it("is missing from a folder chosen with the input, and the page says so", async () => {
+        const opened = await openPage(started.browser);
+        const dir = makeCard(files, ["full/empty"]);
+        try {
+            await chooseFolder(opened.page, dir);
+            const shown = await readReport(opened.page);
+            assert.deepEqual(shown.warnings, [], "255 entries: no cut");
+            assert.match(shown.seen, /empty folders are not shown to this page/);
+            assertOffline(opened);
+        } finally {
+            removeCard(dir);
+            await opened.page.close();
+        }
+    });
+});
