@@ -48,7 +48,7 @@ void drop_comment(FixWork *work, size_t t)
     work->cuts.insert(work->cuts.end(), {from, to});
     work->changed.push_back({first.line, about_line(first.line) + "removed the comment line \"" +
                                              shortened(text.substr(from, content_end - from)) +
-                                             "\": tavro has no comments, and read its words as suffixes and launchers"});
+                                             "\": tavro has no comments, and would read its words as suffixes and launchers"});
 }
 
 // '=' or ':' between two words of its line, neither of them one too.
@@ -85,8 +85,9 @@ void drop_comments_and_separators(FixWork *work)
             drop_separator(work, t);
         } else if (is_separator(token)) {
             work->not_fixed.push_back({token.line, about_line(token.line) + quoted(token.text) +
-                                                       " is not alone between two words, and tavro reads it as a "
-                                                       "suffix or a launcher: left as it is"});
+                                                       " does not stand alone between two words, so it may not be "
+                                                       "a separator: tavro reads it as a suffix or a launcher; left "
+                                                       "as it is"});
         } else if (token.text[0] == '#' && !token.first_on_line && tokens[t - 1].text[0] != '#') {
             work->not_fixed.push_back({token.line, about_line(token.line) + quoted(token.text) +
                                                        " follows other words on its line: tavro has no comments "

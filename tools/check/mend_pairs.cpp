@@ -53,7 +53,7 @@ void respell(FixWork *work, const std::vector<size_t> &pairs, const CaseChange &
     if (change.rule < 0 || static_cast<size_t>(change.rule) >= rules) {
         work->not_fixed.push_back({0, "tavro.conf: no " + rule + " to give the suffix " + quoted(change.suffix) +
                                           ": the fixed file has " + std::to_string(rules) +
-                                          " rules; not applied"});
+                                          (rules == 1 ? " rule" : " rules") + "; not applied"});
         return;
     }
     FixToken &suffix = work->tokens[pairs[2 * static_cast<size_t>(change.rule)]];

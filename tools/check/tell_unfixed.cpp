@@ -58,10 +58,9 @@ void tell_shifted(FixWork *work, const std::vector<size_t> &pairs)
              " as its launcher, and pairs the words after it one off; none of them is mended" + LEFT);
 }
 
-std::string rule_text(const LaunchRules &rules, int i, const FixToken &suffix)
+std::string rule_text(const LaunchRules &rules, int i)
 {
-    return "rule " + std::to_string(i + 1) + " " + quoted_pair(rules.suffixes[i], rules.launchers[i]) +
-           " (line " + std::to_string(suffix.line) + ")";
+    return "rule " + std::to_string(i + 1) + " " + quoted_pair(rules.suffixes[i], rules.launchers[i]);
 }
 
 // Suffixes that still match what the owner did not mean, and rules an
@@ -96,8 +95,8 @@ void tell_rules(FixWork *work, const std::vector<size_t> &pairs)
             continue;
         bool same = texts[2 * static_cast<size_t>(j)] == suffix.text;
         tell(work, suffix.line,
-             rule_text(rules, i, suffix) + " never wins: " +
-                 rule_text(rules, j, work->tokens[pairs[2 * static_cast<size_t>(j)]]) +
+             rule_text(rules, i) + " never wins: " + rule_text(rules, j) + " on line " +
+                 std::to_string(work->tokens[pairs[2 * static_cast<size_t>(j)]].line) +
                  (same ? " has the same suffix" : " matches every name it matches") +
                  ", and which one is meant is not sure" + LEFT);
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -25,52 +26,70 @@ Lines split_lines(const std::string &text)
 }
 
 // The lines of a and b that are not in a longest common subsequence, by
-// Myers' O(ND) difference in linear space: the middle snake of the
-// shortest edit script splits the problem in two.
+// Myers' O(ND) difference in linear space: the point where the searches
+// from both ends meet splits the problem in two.
 struct Comparison {
     const Lines &a, &b;
     std::vector<char> &gone, &come;  // a's lines removed, b's lines added
     std::vector<long> forward, backward;
 };
 
-struct Snake {
-    long x, y, u, v;  // from (x, y) to (u, v)
+struct Point {
+    long x, y;
 };
 
-Snake middle_snake(Comparison *c, long alo, long ahi, long blo, long bhi)
+// Where the forward and the backward search of the shortest edit script
+// meet, both kept inside the box: diagonal k is x - y, from -m to n.
+Point middle_point(Comparison *c, long alo, long ahi, long blo, long bhi)
 {
     const long n = ahi - alo, m = bhi - blo, delta = n - m;
-    const long offset = n + m + 1;
-    std::vector<long> &vf = c->forward, &vb = c->backward;
-    vf.assign(2 * offset + 1, 0);
-    vb.assign(2 * offset + 1, 0);
-    vf[offset + 1] = 0;
-    vb[offset + delta - 1] = n;
-    auto same = [&](long x, long y) { return c->a[alo + x] == c->b[blo + y]; };
-    for (long d = 0; d <= (n + m + 1) / 2; d++) {
-        for (long k = -d; k <= d; k += 2) {
-            long x = (k == -d || (k != d && vf[offset + k - 1] < vf[offset + k + 1])) ? vf[offset + k + 1]
-                                                                                    : vf[offset + k - 1] + 1;
-            long y = x - k, x0 = x, y0 = y;
+    const long offset = m + 1;  // diagonal k is stored at k + offset
+    std::vector<long> &fd = c->forward, &bd = c->backward;
+    fd.assign(static_cast<size_t>(n + m + 3), -1);
+    bd.assign(static_cast<size_t>(n + m + 3), n + m + 1);
+    auto f = [&](long k) -> long & { return fd[static_cast<size_t>(k + offset)]; };
+    auto b = [&](long k) -> long & { return bd[static_cast<size_t>(k + offset)]; };
+    auto same = [&](long x, long y) { return c->a[static_cast<size_t>(alo + x)] == c->b[static_cast<size_t>(blo + y)]; };
+    const bool odd = delta % 2 != 0;
+    long fmin = 0, fmax = 0, bmin = delta, bmax = delta;
+    f(0) = 0;
+    b(delta) = n;
+    for (;;) {
+        if (fmin > -m)
+            f(--fmin - 1) = -1;
+        else
+            ++fmin;
+        if (fmax < n)
+            f(++fmax + 1) = -1;
+        else
+            --fmax;
+        for (long k = fmax; k >= fmin; k -= 2) {
+            long x = f(k - 1) >= f(k + 1) ? f(k - 1) + 1 : f(k + 1);
+            long y = x - k;
             while (x < n && y < m && same(x, y))
                 x++, y++;
-            vf[offset + k] = x;
-            if (delta % 2 != 0 && k >= delta - (d - 1) && k <= delta + (d - 1) && x >= vb[offset + k])
-                return {x0, y0, x, y};
+            f(k) = x;
+            if (odd && bmin <= k && k <= bmax && b(k) <= x)
+                return {x, y};
         }
-        for (long k = delta + d; k >= delta - d; k -= 2) {
-            long x = (k == delta + d || (k != delta - d && vb[offset + k - 1] < vb[offset + k + 1] - 1))
-                         ? vb[offset + k - 1]
-                         : vb[offset + k + 1] - 1;
-            long y = x - k, u = x, v = y;
+        if (bmin > -m)
+            b(--bmin - 1) = n + m + 1;
+        else
+            ++bmin;
+        if (bmax < n)
+            b(++bmax + 1) = n + m + 1;
+        else
+            --bmax;
+        for (long k = bmax; k >= bmin; k -= 2) {
+            long x = b(k - 1) < b(k + 1) ? b(k - 1) : b(k + 1) - 1;
+            long y = x - k;
             while (x > 0 && y > 0 && same(x - 1, y - 1))
                 x--, y--;
-            vb[offset + k] = x;
-            if (delta % 2 == 0 && k >= -d && k <= d && x <= vf[offset + k])
-                return {x, y, u, v};
+            b(k) = x;
+            if (!odd && fmin <= k && k <= fmax && x <= f(k))
+                return {x, y};
         }
     }
-    return {0, 0, 0, 0};  // not reached: the paths meet by d = (n + m + 1) / 2
 }
 
 void compare(Comparison *c, long alo, long ahi, long blo, long bhi)
@@ -84,31 +103,104 @@ void compare(Comparison *c, long alo, long ahi, long blo, long bhi)
         std::fill(c->come.begin() + blo, c->come.begin() + bhi, 1);
         return;
     }
-    Snake s = middle_snake(c, alo, ahi, blo, bhi);
-    compare(c, alo, alo + s.x, blo, blo + s.y);
-    compare(c, alo + s.u, ahi, blo + s.v, bhi);
+    Point p = middle_point(c, alo, ahi, blo, bhi);
+    compare(c, alo, alo + p.x, blo, blo + p.y);
+    compare(c, alo + p.x, ahi, blo + p.y, bhi);
 }
 
-// A run of changed lines moved as far down as equal lines let it, so
-// that runs join: among equal lines, the last ones count as changed.
-void slide_down(const Lines &lines, std::vector<char> *changed)
+// The lines outside a longest common subsequence. Past the equal lines
+// at both ends, a line that the other file does not hold is changed
+// before the comparison, which then matches among the others: that is
+// how diff chooses among the shortest scripts.
+void changed_lines(const Lines &a, const Lines &b, std::vector<char> *gone, std::vector<char> *come)
 {
-    std::vector<char> &c = *changed;
-    size_t i = 0;
-    while (i < lines.size()) {
-        if (!c[i]) {
-            i++;
+    size_t first = 0, end_a = a.size(), end_b = b.size();
+    while (first < end_a && first < end_b && a[first] == b[first])
+        first++;
+    while (end_a > first && end_b > first && a[end_a - 1] == b[end_b - 1])
+        end_a--, end_b--;
+    std::unordered_map<std::string_view, size_t> in_a, in_b;
+    // The equal lines at the ends count as far as a context reaches.
+    size_t from = first > CONTEXT ? first - CONTEXT : 0;
+    size_t to_a = std::min(a.size(), end_a + CONTEXT), to_b = std::min(b.size(), end_b + CONTEXT);
+    for (size_t i = from; i < to_a; i++)
+        in_a[a[i]]++;
+    for (size_t j = from; j < to_b; j++)
+        in_b[b[j]]++;
+    // The lines kept for the comparison, and where each stands.
+    Lines ka, kb;
+    std::vector<size_t> at_a, at_b;
+    for (size_t i = first; i < end_a; i++) {
+        if (in_b.count(a[i]) == 0) {
+            (*gone)[i] = 1;
             continue;
         }
-        size_t start = i;
-        while (i < lines.size() && c[i])
-            i++;
-        while (i < lines.size() && !c[i] && lines[start] == lines[i]) {
-            c[start++] = 0;
-            c[i++] = 1;
-            while (i < lines.size() && c[i])
-                i++;
+        ka.push_back(a[i]);
+        at_a.push_back(i);
+    }
+    for (size_t j = first; j < end_b; j++) {
+        if (in_a.count(b[j]) == 0) {
+            (*come)[j] = 1;
+            continue;
         }
+        kb.push_back(b[j]);
+        at_b.push_back(j);
+    }
+    std::vector<char> kept_gone(ka.size()), kept_come(kb.size());
+    Comparison c{ka, kb, kept_gone, kept_come, {}, {}};
+    compare(&c, 0, static_cast<long>(ka.size()), 0, static_cast<long>(kb.size()));
+    for (size_t i = 0; i < ka.size(); i++)
+        (*gone)[at_a[i]] = kept_gone[i];
+    for (size_t j = 0; j < kb.size(); j++)
+        (*come)[at_b[j]] = kept_come[j];
+}
+
+// The runs of changed lines of x moved, among equal lines, where diff
+// puts them: each first joined with every run it can reach up or down,
+// then as far down as it goes, or back to the last place where it meets
+// a run of the other file, so that the two are one change.
+void shift_runs(const Lines &x, std::vector<char> *changed, const std::vector<char> &other)
+{
+    std::vector<char> &c = *changed;
+    // The other file's unchanged lines, and whether changed lines stand
+    // before its u-th (the end counting as one).
+    std::vector<size_t> kept;
+    for (size_t j = 0; j < other.size(); j++)
+        if (!other[j])
+            kept.push_back(j);
+    kept.push_back(other.size());
+    auto meets_other = [&](size_t u) { return (u == 0 ? 0 : kept[u - 1] + 1) < kept[u]; };
+
+    const size_t n = x.size();
+    size_t i = 0, u = 0;  // u: x's unchanged lines before i
+    for (;;) {
+        while (i < n && !c[i])
+            i++, u++;
+        if (i == n)
+            return;
+        size_t s = i, e = i;
+        while (e < n && c[e])
+            e++;
+        size_t length = 0, met = 0;
+        do {
+            length = e - s;
+            while (s > 0 && x[s - 1] == x[e - 1]) {
+                c[--s] = 1, c[--e] = 0, u--;
+                while (s > 0 && c[s - 1])
+                    s--;
+            }
+            met = meets_other(u) ? e : 0;
+            while (e < n && x[s] == x[e]) {
+                c[s++] = 0, c[e++] = 1, u++;
+                while (e < n && c[e])
+                    e++;
+                if (meets_other(u))
+                    met = e;
+            }
+        } while (length != e - s);
+        while (met > 0 && e > met)
+            c[--s] = 1, c[--e] = 0, u--;
+        i = e;
     }
 }
 
@@ -157,10 +249,9 @@ std::string unified_diff(const std::string &old_text, const std::string &new_tex
 {
     Lines a = split_lines(old_text), b = split_lines(new_text);
     std::vector<char> gone(a.size()), come(b.size());
-    Comparison c{a, b, gone, come, {}, {}};
-    compare(&c, 0, static_cast<long>(a.size()), 0, static_cast<long>(b.size()));
-    slide_down(a, &gone);
-    slide_down(b, &come);
+    changed_lines(a, b, &gone, &come);
+    shift_runs(a, &gone, come);
+    shift_runs(b, &come, gone);
 
     std::vector<Op> ops;
     long i = 0, j = 0;
