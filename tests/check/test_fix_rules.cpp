@@ -254,6 +254,9 @@ const FixCase LEFT_CASES[] = {
     // not sure.
     {"SlashesNotSwapped", "/a /b\n/a/b *\n", {}, "", {{"/a", "/b"}, {"/a/b", "*"}}, {},
      {line(1, "suffix \"/a" + SLASH), line(2, "suffix \"/a/b" + SLASH)}},
+    // Swapped, the file would begin with a UTF-16 mark.
+    {"MarkNotMovedToTheStart", "/bin/x \xFF\xFE\n", {}, "", {{"/bin/x", "\xFF\xFE"}}, {},
+     {line(1, "suffix \"/bin/x" + SLASH)}},
     {"CommentWithLoneCr", "#x\rgpe *\n", {}, "", {{"#x", "gpe"}}, {},
      {line(1, "\"#x\" begins like a comment, but its line holds a carriage return without a line feed, so where it "
               "ends is not sure" +

@@ -55,11 +55,21 @@ bool separator(const std::string &word)
     return word == "=" || word == ":";
 }
 
-// A word a remedy may leave where it may be taken for a comment or a
-// separator: the fixer neither moves nor makes one.
+bool starts_with(const std::string &text, const char *start)
+{
+    return text.compare(0, std::char_traits<char>::length(start), start) == 0;
+}
+
+bool starts_with_mark(const std::string &text)
+{
+    return starts_with(text, "\xEF\xBB\xBF") || starts_with(text, "\xFF\xFE") || starts_with(text, "\xFE\xFF");
+}
+
+// A word a remedy may leave where it may be taken for a comment, a
+// separator or a byte-order mark: the fixer neither moves nor makes one.
 bool plain(const std::string &word)
 {
-    return !word.empty() && word[0] != '#' && !separator(word);
+    return !word.empty() && word[0] != '#' && !separator(word) && !starts_with_mark(word);
 }
 
 bool holds(const std::string &word, const char *bytes)
@@ -67,17 +77,11 @@ bool holds(const std::string &word, const char *bytes)
     return word.find_first_of(bytes) != std::string::npos;
 }
 
-bool starts_with(const std::string &text, const char *start)
-{
-    return text.compare(0, std::char_traits<char>::length(start), start) == 0;
-}
-
 // Bytes that are not plain 8-bit text, which the fixer re-encodes or
 // leaves alone.
 bool not_plain_text(const std::string &text)
 {
-    return starts_with(text, "\xEF\xBB\xBF") || starts_with(text, "\xFF\xFE") || starts_with(text, "\xFE\xFF") ||
-           text.find('\0') != std::string::npos;
+    return starts_with_mark(text) || text.find('\0') != std::string::npos;
 }
 
 std::string printable(const std::string &bytes)

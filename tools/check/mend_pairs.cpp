@@ -4,10 +4,14 @@
 
 namespace {
 
-// A token a remedy may move or make: one that the first step would not
-// take for a comment or a separator where it lands.
+// A token a remedy may move or make: one that the first steps would not
+// take for a comment, a separator or, at the start of the file, a
+// byte-order mark, where it lands.
 bool plain(const std::string &token)
 {
+    for (const char *mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if (token.rfind(mark, 0) == 0)
+            return false;
     return !token.empty() && token[0] != '#' && token != "=" && token != ":";
 }
 
