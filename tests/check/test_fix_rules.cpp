@@ -102,7 +102,8 @@ const FixCase FIX_CASES[] = {
      {"tavro.conf: " + UTF16LE_MARKED}, {}},
     // U+00E9 and U+1F3AE (a surrogate pair) in big-endian order.
     {"Utf16BigEndianWithBomBeyondAscii",
-     std::string("\xFE\xFF\x00\xE9\x00.\x00g\xD8\x3C\xDF\xAE\x00 \x00*\x00\n", 18), {}, "\xC3\xA9.g\xF0\x9F\x8E\xAE *\n",
+     std::string("\xFE\xFF\x00\xE9\x00.\x00g\xD8\x3C\xDF\xAE\x00 \x00*\x00\n", 18), {},
+     "\xC3\xA9.g\xF0\x9F\x8E\xAE *\n",
      {{"\xC3\xA9.g\xF0\x9F\x8E\xAE", "*"}},
      {"tavro.conf: re-encoded from UTF-16 (big-endian, with a byte-order mark) as UTF-8, which tavro reads"}, {}},
     {"Utf16LittleEndianUnmarked", utf16("gpe *\n", true), {}, "gpe *\n", {{"gpe", "*"}},
@@ -146,7 +147,8 @@ const FixCase FIX_CASES[] = {
     {"NotepadUtf8", "\xEF\xBB\xBF" + NOTEPAD, {}, NOTEPAD_FIXED, NOTEPAD_RULES, with_first(BOM_GONE, NOTEPAD_CHANGED),
      {}},
     // The case change counts the fixed file's rules: rule 2 is "nes".
-    {"NotepadWithCaseChange", NOTEPAD, {{1, "NES"}}, ".gpe *\r\nNES /mnt/sd/fceu/fceu.gpe\r\ngba /mnt/sd/gpsp/gpsp.gpe\r\n",
+    {"NotepadWithCaseChange", NOTEPAD, {{1, "NES"}},
+     ".gpe *\r\nNES /mnt/sd/fceu/fceu.gpe\r\ngba /mnt/sd/gpsp/gpsp.gpe\r\n",
      {{".gpe", "*"}, {"NES", "/mnt/sd/fceu/fceu.gpe"}, {"gba", "/mnt/sd/gpsp/gpsp.gpe"}},
      {NOTEPAD_CHANGED[0], NOTEPAD_CHANGED[1], NOTEPAD_CHANGED[2],
       line(3, "rule 2's suffix \"nes\" is now \"NES\", as the card's names spell it: tavro matches case"),
@@ -155,7 +157,8 @@ const FixCase FIX_CASES[] = {
     // The comment's five words would pair "*.gpe" as a launcher, and "="
     // would pair "*" with the swapped path: both go first.
     {"CommentBeforePairing", "# games for the gp2x\n*.gpe *\n", {}, ".gpe *\n", {{".gpe", "*"}},
-     {line(1, "removed the comment line \"# games for the gp2x" + COMMENT), line(2, "suffix \"*.gpe\" is now \".gpe" + STAR)},
+     {line(1, "removed the comment line \"# games for the gp2x" + COMMENT),
+      line(2, "suffix \"*.gpe\" is now \".gpe" + STAR)},
      {}},
     {"SeparatorBeforePairing", "gpe = *\n/x/nes.gpe nes\n", {}, "gpe *\nnes /x/nes.gpe\n",
      {{"gpe", "*"}, {"nes", "/x/nes.gpe"}},
@@ -202,6 +205,9 @@ INSTANTIATE_TEST_SUITE_P(Remedies, FixRules, testing::ValuesIn(FIX_CASES),
                          [](const testing::TestParamInfo<FixCase> &info) { return std::string(info.param.name); });
 
 const std::string TOO_LONG(512, 'a');
+const std::string TEN_PAIRS = "a 1\nb 2\nc 3\nd 4\ne 5\nf 6\ng 7\nh 8\ni 9\nj 10\n";
+const Rules TEN_RULES = {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"},
+                         {"f", "6"}, {"g", "7"}, {"h", "8"}, {"i", "9"}, {"j", "10"}};
 
 // What the fixer leaves, with the reason; each file stays byte for byte
 // (their `fixed` is the input).
@@ -222,11 +228,11 @@ const FixCase LEFT_CASES[] = {
      {"tavro.conf: holds NUL bytes (the first on line 2) and is not UTF-16 text that can be told for sure" +
           PLAIN_TEXT,
       "tavro.conf: rule 1's suffix not made \"GPE\": the file is left as it is"}},
-    {"ElevenPairs",
-     "a 1\nb 2\nc 3\nd 4\ne 5\nf 6\ng 7\nh 8\ni 9\nj 10\n/k/l k\n", {}, "",
-     {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}, {"f", "6"}, {"g", "7"}, {"h", "8"}, {"i", "9"},
-      {"j", "10"}},
-     {}, {line(11, "1 pair is past the tenth from here on; tavro reads ten: left as it is")}},
+    // Past the tenth pair nothing is mended: tavro never reads it.
+    {"ElevenPairs", TEN_PAIRS + "/k/l k\n", {}, "", TEN_RULES, {},
+     {line(11, "1 pair is past the tenth from here on; tavro reads ten: left as it is")}},
+    {"TwentyFirstToken", TEN_PAIRS + "*.k\n", {}, "", TEN_RULES, {},
+     {line(11, "the last token \"*.k\" is past the tenth pair, where tavro stops" + LEFT)}},
     {"LoneLastToken", "gpe *\nnes\n", {}, "", {{"gpe", "*"}}, {},
      {line(2, "the last token \"nes\" has no partner" + LEFT)}},
     // After a word without its partner, the pairs are one off: the path

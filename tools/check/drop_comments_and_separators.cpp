@@ -48,7 +48,8 @@ void drop_comment(FixWork *work, size_t t)
     work->cuts.insert(work->cuts.end(), {from, to});
     work->changed.push_back({first.line, about_line(first.line) + "removed the comment line \"" +
                                              shortened(text.substr(from, content_end - from)) +
-                                             "\": tavro has no comments, and would read its words as suffixes and launchers"});
+                                             "\": tavro has no comments, and would read its words as suffixes and "
+                                             "launchers"});
 }
 
 // '=' or ':' between two words of its line, neither of them one too.

@@ -28,8 +28,9 @@ void swap_back(FixToken *suffix, FixToken *launcher, std::vector<FixLine> *chang
     if (!holds(suffix->text, "/") || holds(launcher->text, "/") || launcher->text == "*" || !plain(suffix->text) ||
         !plain(launcher->text))
         return;
-    changed->push_back({suffix->line, about_line(suffix->line) + "swapped " + quoted_pair(suffix->text, launcher->text) +
-                                          " into " + quoted_pair(launcher->text, suffix->text) +
+    changed->push_back({suffix->line, about_line(suffix->line) + "swapped " +
+                                          quoted_pair(suffix->text, launcher->text) + " into " +
+                                          quoted_pair(launcher->text, suffix->text) +
                                           ": the suffix comes first, then its launcher"});
     std::swap(suffix->text, launcher->text);
 }

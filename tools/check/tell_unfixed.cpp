@@ -40,7 +40,10 @@ void tell_reading(FixWork *work, long stop)
              std::to_string(extra) + (extra == 1 ? " pair is" : " pairs are") +
                  " past the tenth from here on; tavro reads ten: left as " + (extra == 1 ? "it is" : "they are"));
     } else if (kept.size() % 2 == 1) {
-        tell(work, kept.back()->line, "the last token " + quoted(kept.back()->text) + " has no partner" + LEFT);
+        bool past = kept.size() > read;
+        tell(work, kept.back()->line,
+             "the last token " + quoted(kept.back()->text) +
+                 (past ? " is past the tenth pair, where tavro stops" : " has no partner") + LEFT);
     }
 }
 

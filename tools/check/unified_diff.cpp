@@ -49,7 +49,9 @@ Point middle_point(Comparison *c, long alo, long ahi, long blo, long bhi)
     bd.assign(static_cast<size_t>(n + m + 3), n + m + 1);
     auto f = [&](long k) -> long & { return fd[static_cast<size_t>(k + offset)]; };
     auto b = [&](long k) -> long & { return bd[static_cast<size_t>(k + offset)]; };
-    auto same = [&](long x, long y) { return c->a[static_cast<size_t>(alo + x)] == c->b[static_cast<size_t>(blo + y)]; };
+    auto same = [&](long x, long y) {
+        return c->a[static_cast<size_t>(alo + x)] == c->b[static_cast<size_t>(blo + y)];
+    };
     const bool odd = delta % 2 != 0;
     long fmin = 0, fmax = 0, bmin = delta, bmax = delta;
     f(0) = 0;
