@@ -263,6 +263,10 @@ const FixCase LEFT_CASES[] = {
     // Swapped, the file would begin with a UTF-16 mark.
     {"MarkNotMovedToTheStart", "/bin/x \xFF\xFE\n", {}, "", {{"/bin/x", "\xFF\xFE"}}, {},
      {line(1, "suffix \"/bin/x" + SLASH)}},
+    // Without its comment, the file would begin with a UTF-16 mark.
+    {"MarkUnderAComment", "# x\n\xFE\xFFgpe *\n# y\n", {}, "", {{"#", "x"}, {"\xFE\xFFgpe", "*"}, {"#", "y"}}, {},
+     {line(2, "begins with the bytes of a byte-order mark, which would begin the file once the comment lines above "
+              "it go: the file is left as it is")}},
     {"CommentWithLoneCr", "#x\rgpe *\n", {}, "", {{"#x", "gpe"}}, {},
      {line(1, "\"#x\" begins like a comment, but its line holds a carriage return without a line feed, so where it "
               "ends is not sure" +

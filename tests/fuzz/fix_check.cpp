@@ -95,6 +95,22 @@ std::string printable(const std::string &bytes)
     return out.size() > 300 ? out.substr(0, 300) + "..." : out;
 }
 
+bool comment(const Line &line)
+{
+    return !line.words.empty() && line.words[0][0] == '#' && !line.lone_cr;
+}
+
+// Whether the text would begin with a byte-order mark without its
+// comment lines: then the fixer leaves it all.
+bool mark_under_comments(const std::string &text)
+{
+    std::string rest;
+    for (const Line &line : lines_of(text))
+        if (!comment(line))
+            rest += line.bytes;
+    return starts_with_mark(rest);
+}
+
 // The token after read[i] in the reading, or null at the end.
 const RulesToken *next_token(const RulesReading &r, size_t i)
 {
@@ -109,7 +125,7 @@ std::string fixable_problem(const std::string &text)
     std::vector<Line> lines = lines_of(text);
     for (size_t n = 0; n < lines.size(); n++) {
         const std::vector<std::string> &w = lines[n].words;
-        if (!w.empty() && w[0][0] == '#' && !lines[n].lone_cr)
+        if (comment(lines[n]))
             return "line " + std::to_string(n + 1) + " is a comment";
         for (size_t i = 1; i + 1 < w.size(); i++)
             if (separator(w[i]) && !separator(w[i - 1]) && !separator(w[i + 1]))
@@ -202,7 +218,7 @@ std::string check_fix(const std::string &text)
                                    : "the fix says it changed the file, and did not: " + fix.changed[0];
     if (std::string p = fix_is_done(fix, {}); !p.empty())
         return p;
-    if (not_plain_text(fix.fixed)) {
+    if (not_plain_text(fix.fixed) || mark_under_comments(fix.fixed)) {
         if (fix.fixed != text || fix.not_fixed.empty())
             return "the fixed file is not plain text, and the fix does not say it left it";
         return "";

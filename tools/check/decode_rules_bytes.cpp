@@ -1,4 +1,4 @@
-#include "fix_rules.h"
+#include "fix_rules_steps.h"
 
 #include <string_view>
 
@@ -108,6 +108,11 @@ DecodedRules left_as_it_is(const std::string &bytes, const std::string &why)
 }
 
 }  // namespace
+
+bool begins_with_mark(const std::string &text)
+{
+    return starts_with(text, UTF8_BOM) || starts_with(text, UTF16LE_BOM) || starts_with(text, UTF16BE_BOM);
+}
 
 // A mark, then UTF-16, then any mark inside it: a UTF-8 mark shrinks the
 // text, and UTF-16 is taken once, so this ends.

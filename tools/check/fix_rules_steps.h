@@ -31,6 +31,8 @@ struct FixWork {
     std::vector<FixLine> changed, not_fixed;
 };
 
+// Whether the text begins with a UTF-8 or a UTF-16 byte-order mark.
+bool begins_with_mark(const std::string &text);
 // Every token of the text, in order.
 std::vector<FixToken> fix_tokens(const std::string &text);
 // Lines whose first token begins with '#', and '=' or ':' alone between

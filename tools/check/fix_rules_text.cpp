@@ -33,6 +33,19 @@ RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> 
     mend_pairs(&work, pairs, case_changes);
     tell_unfixed(&work, pairs, stop);
     fix.fixed = fixed_text(work);
+    // Comment lines cut from above a line that begins like a mark would
+    // make the file begin with it.
+    if (begins_with_mark(fix.fixed)) {
+        const FixToken *first = nullptr;
+        for (size_t t = 0; first == nullptr && t < work.tokens.size(); t++)
+            first = work.tokens[t].removed ? nullptr : &work.tokens[t];
+        RulesFix left;
+        left.fixed = bytes;
+        left.not_fixed.push_back(about_line(first->line) +
+                                 "begins with the bytes of a byte-order mark, which would begin the file once the "
+                                 "comment lines above it go: the file is left as it is");
+        return left;
+    }
     fix.changed = decoded.changed;
     for (std::string &line : by_line(work.changed))
         fix.changed.push_back(line);

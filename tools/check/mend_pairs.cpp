@@ -9,10 +9,7 @@ namespace {
 // byte-order mark, where it lands.
 bool plain(const std::string &token)
 {
-    for (const char *mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
-        if (token.rfind(mark, 0) == 0)
-            return false;
-    return !token.empty() && token[0] != '#' && token != "=" && token != ":";
+    return !token.empty() && token[0] != '#' && token != "=" && token != ":" && !begins_with_mark(token);
 }
 
 bool holds(const std::string &token, const char *bytes)
