@@ -129,6 +129,13 @@ const FixCase FIX_CASES[] = {
      {line(1, "removed \"=\" between \"nes\" and \"/x" + SEPARATED)}, {}},
     {"ColonWithTabs", "nes\t:\t/x\n", {}, "nes\t/x\n", {{"nes", "/x"}},
      {line(1, "removed \":\" between \"nes\" and \"/x" + SEPARATED)}, {}},
+    // The CR stays: without it the line would read as a comment.
+    {"SeparatorAfterALoneCr", "# x \r = /y\n", {}, "# x \r /y\n", {{"#", "x"}},
+     {line(1, "removed \"=\" between \"x\" and \"/y" + SEPARATED)},
+     {line(1, "\"#\" begins like a comment, but its line holds a carriage return without a line feed, so where it "
+              "ends is not sure" +
+              LEFT),
+      line(1, "the last token \"/y\" has no partner" + LEFT)}},
     {"StarDot", "*.gpe *\n", {}, ".gpe *\n", {{".gpe", "*"}}, {line(1, "suffix \"*.gpe\" is now \".gpe" + STAR)}, {}},
     {"StarWithoutDot", "*gpe *\n", {}, "gpe *\n", {{"gpe", "*"}}, {line(1, "suffix \"*gpe\" is now \"gpe" + STAR)},
      {}},

@@ -59,11 +59,16 @@ bool between_words(const std::vector<FixToken> &tokens, size_t t)
            !is_separator(tokens[t + 1]);
 }
 
+// With the white space before it, but never a CR, which may be what
+// keeps a line from being taken for a comment.
 void drop_separator(FixWork *work, size_t t)
 {
     std::vector<FixToken> &tokens = work->tokens;
     tokens[t].removed = true;
-    work->cuts.insert(work->cuts.end(), {tokens[t - 1].end, tokens[t].end});
+    size_t from = tokens[t].start;
+    while (from > tokens[t - 1].end && work->text[from - 1] != '\r')
+        from--;
+    work->cuts.insert(work->cuts.end(), {from, tokens[t].end});
     work->changed.push_back({tokens[t].line, about_line(tokens[t].line) + "removed " + quoted(tokens[t].text) +
                                                  " between " + quoted(tokens[t - 1].text) + " and " +
                                                  quoted(tokens[t + 1].text) +

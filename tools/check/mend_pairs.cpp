@@ -32,9 +32,10 @@ void swap_back(FixToken *suffix, FixToken *launcher, std::vector<FixLine> *chang
     std::swap(suffix->text, launcher->text);
 }
 
-// "*.gpe" meant as a glob: ".gpe" matches the same names and no others
-// that "gpe" would. A '*', '?' or '/' after it, or what the star would
-// leave, is not sure.
+// "*.gpe" written as a glob: without the star, and with the dot, it
+// matches the names that end in ".gpe", as its owner meant. A '*', '?' or
+// '/' after the star, or a rest the first steps would take for something
+// else, is not sure.
 void drop_star(FixToken *suffix, std::vector<FixLine> *changed)
 {
     const std::string &text = suffix->text;
