@@ -228,9 +228,12 @@ std::string check_fix(const std::string &text)
     if (std::string p = check_rules_input(reinterpret_cast<const uint8_t *>(fix.fixed.data()), fix.fixed.size());
         !p.empty())
         return "the fixed file: " + p;
-    if (!not_plain_text(text))
+    if (!not_plain_text(text)) {
         if (std::string p = right_lines_kept(text, fix.fixed); !p.empty())
             return p;
+        if (rules_diff(text, fix.fixed).empty() != (fix.fixed == text))
+            return "the diff is empty for files that differ, or not for the same";
+    }
     std::vector<CaseChange> changes = capitals(suffixes(fix.fixed));
     RulesFix respelled = fix_rules_text(text, changes);
     if (std::string p = fix_is_done(respelled, changes); !p.empty())
