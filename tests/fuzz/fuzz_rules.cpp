@@ -1,5 +1,7 @@
-// libFuzzer target: every input is checked by check_rules_input, and a
-// disagreement stops the run with the input saved (a crash file).
+// libFuzzer target: every input is checked by check_rules_input and
+// check_fix_input, and a disagreement stops the run with the input saved
+// (a crash file).
+#include "fix_check.h"
 #include "rules_check.h"
 
 #include <cstdio>
@@ -8,6 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::string problem = check_rules_input(data, size);
+    if (problem.empty())
+        problem = check_fix_input(data, size);
     if (!problem.empty()) {
         fprintf(stderr, "tavro rules mismatch: %s\n", problem.c_str());
         abort();

@@ -1,18 +1,24 @@
 # The rules reader's libFuzzer target, in a build of its own made with
 # clang (scripts/fuzz): the reader's sources, and tavro-check's second
-# reading of the rules file, are compiled into it with coverage, ASan and
-# UBSan, with the one support file the check needs (no GoogleTest here).
+# reading of the rules file and its fixer, are compiled into it with
+# coverage, ASan and UBSan, with the one support file the check needs (no
+# GoogleTest here).
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "TAVRO_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++), not ${CMAKE_CXX_COMPILER_ID}")
 endif()
 set(fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
 list(TRANSFORM TAVRO_RULES_READER PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE rules_reader)
+include(${CMAKE_SOURCE_DIR}/tools/check/fix_rules.cmake)
 add_executable(fuzz_rules
   ${fuzz_dir}/fuzz_rules.cpp
   ${fuzz_dir}/rules_check.cpp
+  ${fuzz_dir}/fix_check.cpp
   ${fuzz_dir}/../support/caught_stdout.cpp
   ${rules_reader}
-  ${CMAKE_SOURCE_DIR}/tools/check/rules_reading.cpp)
+  ${CMAKE_SOURCE_DIR}/tools/check/rules_reading.cpp
+  ${TAVRO_CHECK_FIX_SOURCES}
+  ${CMAKE_SOURCE_DIR}/src/screen/is_valid_utf8.cpp)
+tavro_escaped_ranges(fuzz_rules)
 target_include_directories(fuzz_rules PRIVATE ${CMAKE_SOURCE_DIR}/src ${fuzz_dir}/../support
                            ${CMAKE_SOURCE_DIR}/tools/check)
 target_link_libraries(fuzz_rules PRIVATE PkgConfig::SDL tavro_warnings)

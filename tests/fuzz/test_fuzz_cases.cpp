@@ -1,5 +1,6 @@
 // The fuzz target's check, run on the seed corpus and on every input the
 // fuzzer found (regressions/), in the normal builds.
+#include "fix_check.h"
 #include "rules_check.h"
 #include "temp_tree.h"
 
@@ -27,6 +28,8 @@ TEST(FuzzCases, SeedsAndFindingsAgreeWithTheReference)
         paths.push_back(path);
     for (const std::string &path : paths) {
         std::string bytes = read_file(path);
-        EXPECT_EQ(check_rules_input(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()), "") << path;
+        const uint8_t *data = reinterpret_cast<const uint8_t *>(bytes.data());
+        EXPECT_EQ(check_rules_input(data, bytes.size()), "") << path;
+        EXPECT_EQ(check_fix_input(data, bytes.size()), "") << path;
     }
 }

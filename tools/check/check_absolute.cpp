@@ -4,6 +4,7 @@
 #include "fat_names.h"
 #include "launcher_kind.h"
 #include "message_text.h"
+#include "start_file_kind.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "launch/launch_rules.h"
-#include "start_file_kind.h"
 
 #include <cstddef>
 #include <string>

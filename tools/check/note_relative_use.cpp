@@ -3,6 +3,7 @@
 #include "fat_names.h"
 #include "launcher_kind.h"
 #include "message_text.h"
+#include "start_file_kind.h"
 
 #include <cerrno>
 

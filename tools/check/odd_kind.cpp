@@ -1,6 +1,7 @@
 #include "walk.h"
 
 #include "message_text.h"
+#include "start_file_kind.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,0 +1,256 @@
+#include "fix_check.h"
+
+#include "fix_rules.h"
+#include "rules_check.h"
+#include "rules_reading.h"
+
+#include <cstdio>
+
+namespace {
+
+struct Line {
+    std::string bytes;  // with its LF, when it has one
+    std::vector<std::string> words;
+    bool lone_cr = false;  // a CR that, past any more CRs, meets no LF
+};
+
+bool is_white(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::vector<Line> lines_of(const std::string &text)
+{
+    std::vector<Line> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        Line line;
+        line.bytes = text.substr(start, end - start);
+        std::string word;
+        for (size_t i = 0; i <= line.bytes.size(); i++) {
+            if (i < line.bytes.size() && !is_white(line.bytes[i])) {
+                word += line.bytes[i];
+                continue;
+            }
+            if (!word.empty())
+                line.words.push_back(word);
+            word.clear();
+        }
+        size_t cr = line.bytes.find('\r');
+        while (cr != std::string::npos && !line.lone_cr) {
+            size_t after = line.bytes.find_first_not_of('\r', cr);
+            line.lone_cr = after != std::string::npos && line.bytes[after] != '\n';
+            cr = after == std::string::npos ? after : line.bytes.find('\r', after);
+        }
+        lines.push_back(line);
+        start = end;
+    }
+    return lines;
+}
+
+bool separator(const std::string &word)
+{
+    return word == "=" || word == ":";
+}
+
+bool starts_with(const std::string &text, const char *start)
+{
+    return text.compare(0, std::char_traits<char>::length(start), start) == 0;
+}
+
+bool starts_with_mark(const std::string &text)
+{
+    return starts_with(text, "\xEF\xBB\xBF") || starts_with(text, "\xFF\xFE") || starts_with(text, "\xFE\xFF");
+}
+
+// A word a remedy may leave where it may be taken for a comment, a
+// separator or a byte-order mark: the fixer neither moves nor makes one.
+bool plain(const std::string &word)
+{
+    return !word.empty() && word[0] != '#' && !separator(word) && !starts_with_mark(word);
+}
+
+bool holds(const std::string &word, const char *bytes)
+{
+    return word.find_first_of(bytes) != std::string::npos;
+}
+
+// Bytes that are not plain 8-bit text, which the fixer re-encodes or
+// leaves alone.
+bool not_plain_text(const std::string &text)
+{
+    return starts_with_mark(text) || text.find('\0') != std::string::npos;
+}
+
+std::string printable(const std::string &bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        char hex[8];
+        snprintf(hex, sizeof hex, c >= 0x20 && c < 0x7f && c != '\\' ? "%c" : "\\x%02x", c);
+        out += hex;
+    }
+    return out.size() > 300 ? out.substr(0, 300) + "..." : out;
+}
+
+bool comment(const Line &line)
+{
+    return !line.words.empty() && line.words[0][0] == '#' && !line.lone_cr;
+}
+
+// Whether the text would begin with a byte-order mark without its
+// comment lines: then the fixer leaves it all.
+bool mark_under_comments(const std::string &text)
+{
+    std::string rest;
+    for (const Line &line : lines_of(text))
+        if (!comment(line))
+            rest += line.bytes;
+    return starts_with_mark(rest);
+}
+
+// The token after read[i] in the reading, or null at the end.
+const RulesToken *next_token(const RulesReading &r, size_t i)
+{
+    if (i + 1 < r.read.size())
+        return &r.read[i + 1];
+    return r.past.empty() ? nullptr : &r.past[0];
+}
+
+// What the fixer mends, looked for in a plain text: "" when none is left.
+std::string fixable_problem(const std::string &text)
+{
+    std::vector<Line> lines = lines_of(text);
+    for (size_t n = 0; n < lines.size(); n++) {
+        const std::vector<std::string> &w = lines[n].words;
+        if (comment(lines[n]))
+            return "line " + std::to_string(n + 1) + " is a comment";
+        for (size_t i = 1; i + 1 < w.size(); i++)
+            if (separator(w[i]) && !separator(w[i - 1]) && !separator(w[i + 1]))
+                return "line " + std::to_string(n + 1) + " has a separator between two words";
+    }
+    // The pairs tavro reads, up to one whose suffix ends its line while
+    // its launcher does not: past it the words are paired one off.
+    RulesReading r = read_rules_text(text);
+    for (size_t k = 0; k < r.pairs() && r.pair_fate(k) == FATE_KEPT; k++) {
+        const RulesToken &s = r.read[2 * k], &l = r.read[2 * k + 1];
+        const RulesToken *after = next_token(r, 2 * k + 1);
+        if (s.line != l.line && after != nullptr && after->line == l.line)
+            break;
+        std::string pair = "pair " + std::to_string(k + 1) + " \"" + printable(s.bytes + " " + l.bytes) + "\"";
+        if (holds(s.bytes, "/") && !holds(l.bytes, "/") && l.bytes != "*" && plain(s.bytes) && plain(l.bytes))
+            return pair + " is swapped";
+        std::string rest = s.bytes.substr(1);
+        if (s.bytes.size() > 1 && s.bytes[0] == '*' && !holds(rest, "*?/") && plain(rest))
+            return pair + " has a suffix with a leading '*'";
+    }
+    return "";
+}
+
+// A line as its owner wrote a rule, which the fixer must leave alone:
+// two words, a suffix no remedy touches and a launcher.
+bool right_line(const Line &line)
+{
+    const std::vector<std::string> &w = line.words;
+    return w.size() == 2 && plain(w[0]) && plain(w[1]) && w[0][0] != '*' && !holds(w[0], "/*?");
+}
+
+std::string right_lines_kept(const std::string &text, const std::string &fixed)
+{
+    std::vector<Line> fixed_lines = lines_of(fixed);
+    size_t at = 0;
+    int n = 0;
+    for (const Line &line : lines_of(text)) {
+        n++;
+        if (!right_line(line))
+            continue;
+        while (at < fixed_lines.size() && fixed_lines[at].bytes != line.bytes)
+            at++;
+        if (at == fixed_lines.size())
+            return "line " + std::to_string(n) + " [" + printable(line.bytes) + "] was right, and is not kept in order";
+        at++;
+    }
+    return "";
+}
+
+// Fixing the fixed file is the identity, and says so.
+std::string fix_is_done(const RulesFix &fix, const std::vector<CaseChange> &changes)
+{
+    RulesFix again = fix_rules_text(fix.fixed, changes);
+    if (again.fixed != fix.fixed)
+        return "fixing the fixed file changes it to [" + printable(again.fixed) + "]";
+    if (!again.changed.empty())
+        return "fixing the fixed file says: " + again.changed[0];
+    return "";
+}
+
+// The suffixes of the rules tavro reads.
+std::vector<std::string> suffixes(const std::string &text)
+{
+    RulesReading r = read_rules_text(text);
+    std::vector<std::string> found;
+    for (size_t k = 0; k < r.pairs() && r.pair_fate(k) == FATE_KEPT; k++)
+        found.push_back(r.read[2 * k].bytes);
+    return found;
+}
+
+// Every rule's suffix in capitals, as a walk of a card might ask.
+std::vector<CaseChange> capitals(const std::vector<std::string> &suffixes)
+{
+    std::vector<CaseChange> changes;
+    for (size_t k = 0; k < suffixes.size(); k++) {
+        std::string upper = suffixes[k];
+        for (char &c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        changes.push_back({static_cast<int>(k), upper});
+    }
+    return changes;
+}
+
+std::string check_fix(const std::string &text)
+{
+    RulesFix fix = fix_rules_text(text, {});
+    if ((fix.fixed != text) != !fix.changed.empty())
+        return fix.changed.empty() ? "the fix changes bytes and says nothing of it"
+                                   : "the fix says it changed the file, and did not: " + fix.changed[0];
+    if (std::string p = fix_is_done(fix, {}); !p.empty())
+        return p;
+    if (not_plain_text(fix.fixed) || mark_under_comments(fix.fixed)) {
+        if (fix.fixed != text || fix.not_fixed.empty())
+            return "the fixed file is not plain text, and the fix does not say it left it";
+        return "";
+    }
+    if (std::string p = fixable_problem(fix.fixed); !p.empty())
+        return "in the fixed file [" + printable(fix.fixed) + "], " + p;
+    if (std::string p = check_rules_input(reinterpret_cast<const uint8_t *>(fix.fixed.data()), fix.fixed.size());
+        !p.empty())
+        return "the fixed file: " + p;
+    if (!not_plain_text(text)) {
+        if (std::string p = right_lines_kept(text, fix.fixed); !p.empty())
+            return p;
+        if (rules_diff(text, fix.fixed).empty() != (fix.fixed == text))
+            return "the diff is empty for files that differ, or not for the same";
+    }
+    std::vector<CaseChange> changes = capitals(suffixes(fix.fixed));
+    RulesFix respelled = fix_rules_text(text, changes);
+    if (std::string p = fix_is_done(respelled, changes); !p.empty())
+        return "with every suffix in capitals, " + p;
+    std::vector<std::string> got = suffixes(respelled.fixed);
+    for (size_t k = 0; k < changes.size(); k++)
+        if (k >= got.size() || got[k] != changes[k].suffix)
+            return "rule " + std::to_string(k + 1) + " did not get its capitals";
+    return "";
+}
+
+}  // namespace
+
+std::string check_fix_input(const uint8_t *data, size_t size)
+{
+    std::string input(reinterpret_cast<const char *>(data), size);
+    std::string text = input.substr(0, input.find(NAMES_MARKER));
+    std::string problem = check_fix(text);
+    return problem.empty() ? "" : problem + "\nrules file: [" + printable(text) + "]";
+}
