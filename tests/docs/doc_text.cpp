@@ -117,3 +117,11 @@ std::string output_of(const std::vector<std::string> &argv)
 {
     return run_program(argv, "/").out;
 }
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string s;
+    for (const std::string &l : lines)
+        s += "\n  " + l;
+    return s;
+}

@@ -10,6 +10,8 @@
 std::string source_file(const std::string &relative);
 
 std::vector<std::string> lines_of(const std::string &text);
+// Lines for a failure message, each on its own indented line.
+std::string joined(const std::vector<std::string> &lines);
 
 // One roff input line as it reads: the font macros' arguments (.B, .BI,
 // .RB ...) joined as roff joins them, escapes such as \- and \fB turned

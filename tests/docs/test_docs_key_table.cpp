@@ -149,14 +149,6 @@ std::vector<std::string> key_problems(const std::vector<DocumentedKey> &document
     return problems;
 }
 
-std::string joined(const std::vector<std::string> &lines)
-{
-    std::string s;
-    for (const std::string &l : lines)
-        s += "\n  " + l;
-    return s;
-}
-
 }  // namespace
 
 TEST(KeyTableDocs, EveryReadmeRowIsTheKeyTables)

@@ -120,14 +120,6 @@ std::string sample_after(const std::string &text, const std::string &command)
     return "";
 }
 
-std::string joined(const std::vector<std::string> &lines)
-{
-    std::string s;
-    for (const std::string &l : lines)
-        s += "\n  " + l;
-    return s;
-}
-
 }  // namespace
 
 TEST(UsageDocs, ReadmeAndManSynopsisGiveTheUsageLine)

@@ -1,12 +1,5 @@
 #include "fix_rules_steps.h"
-
-#include <cstring>
-
-// What "%s" in fscanf takes as white space in the C locale.
-static bool is_space(char c)
-{
-    return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr;
-}
+#include "rules_space.h"
 
 std::vector<FixToken> fix_tokens(const std::string &text)
 {
@@ -14,14 +7,14 @@ std::vector<FixToken> fix_tokens(const std::string &text)
     int line = 1;
     size_t i = 0;
     while (i < text.size()) {
-        if (is_space(text[i])) {
+        if (is_rules_space(text[i])) {
             line += text[i] == '\n';
             i++;
             continue;
         }
         FixToken token;
         token.start = i;
-        while (i < text.size() && !is_space(text[i]))
+        while (i < text.size() && !is_rules_space(text[i]))
             i++;
         token.end = i;
         token.line = line;

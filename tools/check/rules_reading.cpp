@@ -1,19 +1,12 @@
 #include "rules_reading.h"
+#include "rules_space.h"
 
 #include <algorithm>
-#include <cstring>
 
-// What "%s" in fscanf takes as white space in the C locale.
-static const char SPACE[] = " \t\n\v\f\r";
 // LONGEST_TOKEN as a size, to compare with lengths.
 static const size_t LONGEST = static_cast<size_t>(LONGEST_TOKEN);
 static const size_t TOKENS_READ = 2 * MAX_RULES;
 static const size_t PAST_KEPT = 20;
-
-static bool is_space(char c)
-{
-    return std::memchr(SPACE, c, sizeof SPACE - 1) != nullptr;
-}
 
 RulesReading read_rules_text(const std::string &text)
 {
@@ -21,13 +14,13 @@ RulesReading read_rules_text(const std::string &text)
     int line = 1;
     size_t i = 0;
     while (i < text.size()) {
-        if (is_space(text[i])) {
+        if (is_rules_space(text[i])) {
             line += text[i] == '\n';
             i++;
             continue;
         }
         size_t start = i;
-        while (i < text.size() && !is_space(text[i]))
+        while (i < text.size() && !is_rules_space(text[i]))
             i++;
         RulesToken token{text.substr(start, std::min(i - start, LONGEST + 1)), line, i - start};
         if (r.count < TOKENS_READ) {
