@@ -8,7 +8,7 @@
 // What to write instead. Written the wrong way round,
 // "/mnt/sd/gpsp/gpsp.gpe gba", the launcher's path is in the suffix's
 // place. After a token that shifts the pairs, the suffix may be the
-// launcher of the pair before: an advice on the pair would break the file
+// launcher of the pair before: advice on the pair would break the file
 // once the shift is mended.
 static std::string remedy(const LaunchRules *rules, int i, const RulesText &text)
 {
