@@ -303,7 +303,9 @@ static const Card CARDS[] = {
          make_dir(s->card + "/" + top + "/" + std::string(125, 'b'));
          make_dir(s->card + "/" + top + "/" + std::string(126, 'c'));
          s->args = {"--sd", s->card, s->card};
-         s->warnings = {"warning: " + top + "/" + std::string(126, 'c') + "/: its path on the console has 255 "
+         // Both names past a hundred characters are cut in the warning.
+         s->warnings = {"warning: " + std::string(100, 'a') + "... (120 bytes)/" + std::string(100, 'c') +
+                        "... (126 bytes)/: its path on the console has 255 "
                         "characters; tavro cannot read it: tavro prints \"Error reading working directory.\", keeps "
                         "the previous folder's listing on the screen with the arrow on its first entry, and stands "
                         "in this one: a file picked there is started here"};

@@ -124,6 +124,44 @@ TEST(KindLines, ACapitalSuffixThatOtherFilesNeedGetsARuleOfItsOwnAsAdvice)
         << run.out;
 }
 
+// A symlink that leads nowhere is said in the same words of a file in
+// the walk, alone or with others, as of tavro.conf.
+TEST(KindLines, ASymlinkThatLeadsNowhereIsSaidAsOfAStartFile)
+{
+    struct Case {
+        bool loop;  // else it leads to nothing
+        const char *one, *many;
+    };
+    const Case cases[] = {
+        {false, "a symlink to nothing", "symlinks to nothing"},
+        {true, "a symlink loop", "symlink loops"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.one);
+        // A loop leads to itself.
+        auto link = [&c](const std::string &dir, const std::string &name) {
+            make_symlink(c.loop ? name : "gone", dir + "/" + name);
+        };
+        TempDir start, tree;
+        add_font(start.path);
+        link(start.path, "tavro.conf");
+        make_dir(tree / "one");
+        link(tree / "one", "x");
+        make_dir(tree / "two");
+        link(tree / "two", "x");
+        link(tree / "two", "y");
+        CheckRun run = run_check({start.path, tree.path});
+        std::vector<std::string> expected = {"warning: tavro.conf: " + std::string(c.one) + "; no file can start"};
+        for (const ReadEntry &e : readdir_order(tree.path))
+            if (e.name == "one")
+                expected.push_back("warning: one/x: " + std::string(c.one));
+            else if (e.name == "two")
+                expected.push_back("warning: two/: 2 " + std::string(c.many) + ": " +
+                                   joined(quoted_files(tree / "two"), 10));
+        EXPECT_EQ(run.warnings, expected) << run.out;
+    }
+}
+
 // What a line of the output is.
 enum Part { RULE, FILE_LINE, WARNING_LINE, NOTE_LINE };
 

@@ -19,6 +19,7 @@ const std::string BOM_WARNING =
     "warning: tavro.conf: starts with a byte-order mark (EF BB BF, as Notepad writes it); tavro takes it as the "
     "start of rule 1's suffix, which then matches no name: save the file as UTF-8 without a BOM, or as plain ASCII";
 const std::string NEVER_MATCHES = "\": its suffix holds a \"/\", which no name does, so tavro never matches it";
+const std::string SHIFTED_BY_LINE_1 = "; line 1 of tavro.conf shifts the pairs: mend that first";
 
 std::string separator(int line, const char *mark)
 {
@@ -76,6 +77,27 @@ const TextCase TEXT_CASES[] = {
      {BOM_WARNING, "warning: tavro.conf: line 1: \"#" + COMMENT_TAIL,
       "warning: tavro.conf: line 2: last token \"/mnt/sd/gpsp/gpsp.gpe\" has no partner; tavro ignores it"}},
     {"a byte-order mark, then an =", "\xEF\xBB\xBF= gba\n", {BOM_WARNING, separator(1, "=")}},
+    // After a token that shifts the pairs, the advice on a pair would
+    // break the file once the shift is mended: the line points at it.
+    {"a pair shifted by an =", "nes = /mnt/sd/fceu/fceu.gpe\ngba /mnt/sd/gpsp/gpsp.gpe\n",
+     {separator(1, "="),
+      "warning: tavro.conf: line 2: last token \"/mnt/sd/gpsp/gpsp.gpe\" has no partner; tavro ignores it",
+      "warning: rule 2 \"/mnt/sd/fceu/fceu.gpe gba" + NEVER_MATCHES + SHIFTED_BY_LINE_1}},
+    {"a pair shifted by a # line", "# emulators for the console\ngba /mnt/sd/gpsp/gpsp.gpe\nnes /mnt/sd/fceu/fceu.gpe\n",
+     {"warning: tavro.conf: line 1: \"#" + COMMENT_TAIL,
+      "warning: tavro.conf: line 3: last token \"/mnt/sd/fceu/fceu.gpe\" has no partner; tavro ignores it",
+      "warning: rule 4 \"/mnt/sd/gpsp/gpsp.gpe nes" + NEVER_MATCHES + SHIFTED_BY_LINE_1}},
+    {"a pair whose own launcher is a :", "/mnt/sd/gpsp/gpsp.gpe : gba\n",
+     {separator(1, ":"), "warning: tavro.conf: line 1: last token \"gba\" has no partner; tavro ignores it",
+      "warning: rule 1 \"/mnt/sd/gpsp/gpsp.gpe :" + NEVER_MATCHES + SHIFTED_BY_LINE_1}},
+    {"a shifted pair with a / in both", "nes = /mnt/sd/a.gba /mnt/sd/gpsp/gpsp.gpe\n",
+     {separator(1, "="),
+      "warning: rule 2 \"/mnt/sd/a.gba /mnt/sd/gpsp/gpsp.gpe" + NEVER_MATCHES + SHIFTED_BY_LINE_1}},
+    // A shift after a pair leaves the advice on it.
+    {"a swapped pair before an =", "/mnt/sd/gpsp/gpsp.gpe gba\nnes = fceu.gpe\n",
+     {separator(2, "="), "warning: tavro.conf: line 2: last token \"fceu.gpe\" has no partner; tavro ignores it",
+      "warning: rule 1 \"/mnt/sd/gpsp/gpsp.gpe gba" + NEVER_MATCHES +
+          "; the pair looks swapped: write \"gba /mnt/sd/gpsp/gpsp.gpe\""}},
 };
 
 TEST(CheckMistakes, EachMistakeInTheTextIsNamedWithWhatToWrite)

@@ -63,4 +63,27 @@ TEST(Shortened, APathIsCutNameByNamePastAHundredCharacters)
     EXPECT_EQ(shortened_path(""), "");
 }
 
+// A name is measured as it is shown: by characters, escapes at their
+// full width.
+TEST(Shortened, ANameIsCutPastAHundredShownCharacters)
+{
+    struct Case {
+        const char *what;
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a hundred characters", std::string(100, 'a'), std::string(100, 'a')},
+        {"a hundred and one", std::string(101, 'a'), std::string(100, 'a') + "... (101 bytes)"},
+        {"more bytes than a hundred, fewer characters", times(99, E_ACUTE), times(99, E_ACUTE)},
+        {"fewer bytes than a hundred, escaped past it", std::string(26, '\t'),
+         times(25, "\\x09") + "... (26 bytes)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shortened_name(c.name), c.shown);
+        EXPECT_EQ(shortened_path("d/" + c.name), "d/" + c.shown);
+    }
+}
+
 }  // namespace

@@ -119,13 +119,152 @@ TEST(CheckWalk, NeverWalksASymlinkedFolderNorOneTavroCannotRead)
 
     EXPECT_EQ(said_of(run, "elsewhere"), "no rule");
     EXPECT_EQ(said_of(run, "here"), "no rule");
-    EXPECT_EQ(said_of(run, top + "/short.txt"), "Exec: /bin/cat short.txt");
+    // The long folder's name is cut in the line, as in every message.
+    EXPECT_EQ(said_of(run, std::string(100, 'a') + "... (120 bytes)/short.txt"), "Exec: /bin/cat short.txt");
     for (const std::string &line : run.files) {
         EXPECT_EQ(line.find("secret.txt"), std::string::npos) << line;
         EXPECT_EQ(line.find("deep.txt"), std::string::npos) << line;
         EXPECT_NE(line.rfind("here/", 0), 0u) << line;
     }
     EXPECT_EQ(run.exit_code, 1);
+}
+
+// A name past a hundred characters is cut wherever the walk writes it,
+// in the file lines too, but for the Exec part: that is tavro's own line.
+using Lines = std::vector<std::string>;
+struct LongNameCase {
+    const char *what;
+    std::string rules;
+    bool sd;
+    std::function<void(const std::string &card)> build;
+    // The warnings and notes, exact, from the card's real path.
+    std::function<Lines(const std::string &card)> findings;
+    std::vector<std::pair<std::string, std::string>> lines;  // a file line's path and what follows it
+};
+
+static const std::string LONG(120, 'n');
+// LONG as every message shows it, and LONG with a suffix of four.
+static const std::string CUT = std::string(100, 'n') + "... (120 bytes)";
+static const std::string CUT_124 = std::string(100, 'n') + "... (124 bytes)";
+static const std::string SELF_RUN = ", but rule 1 \"run *\" runs ";
+static const std::string NOTHING_STARTS = "; tavro prints its Exec line and nothing starts";
+static const std::string CAT_FOUND = "note: rule 1 \"txt /bin/cat\": /bin/cat found on this machine as an executable file";
+// The launcher is a token: cut past sixty characters.
+static const std::string CARD_LAUNCHER = "/mnt/sd/" + std::string(52, 'n') + "... (134 bytes)";
+static const std::string GPE_RULE = "rule 1 \"gpe " + CARD_LAUNCHER + "\"";
+
+static const LongNameCase LONG_NAME_CASES[] = {
+    {"a file's name, in its line and its warning", "run *\n", false,
+     [](const std::string &card) { write_file(card + "/" + LONG + ".run", "", 0644); },
+     [](const std::string &) -> Lines {
+         return {"warning: " + CUT_124 + ": no execute permission" + SELF_RUN + "it itself" + NOTHING_STARTS};
+     },
+     {{CUT_124, "Exec: ./" + LONG + ".run " + LONG + ".run"}}},
+    {"a folder's name, in its files' lines and warnings", "run *\n", false,
+     [](const std::string &card) {
+         make_dir(card + "/" + LONG);
+         write_file(card + "/" + LONG + "/x.run", "", 0644);
+     },
+     [](const std::string &) -> Lines {
+         return {"warning: " + CUT + "/x.run: no execute permission" + SELF_RUN + "it itself" + NOTHING_STARTS};
+     },
+     {{CUT + "/x.run", "Exec: ./x.run x.run"}}},
+    {"names in a folder's line", "run *\n", false,
+     [](const std::string &card) {
+         make_dir(card + "/d");
+         write_file(card + "/d/" + LONG + ".run", "", 0644);
+         write_file(card + "/d/x.run", "", 0644);
+     },
+     [](const std::string &card) -> Lines {
+         std::string names;
+         for (const ReadEntry &e : readdir_order(card + "/d"))
+             if (!e.is_dir)
+                 names += std::string(names.empty() ? "" : " ") + "\"" + (e.name == LONG + ".run" ? CUT_124 : e.name) + "\"";
+         return {"warning: d/: 2 files, " + names + ", have no execute permission" + SELF_RUN +
+                 "them itself; tavro prints their Exec lines and nothing starts"};
+     },
+     {{"d/" + CUT_124, "Exec: ./" + LONG + ".run " + LONG + ".run"}}},
+    // 253 files with "." and "..": the last two are dropped.
+    {"names that tavro drops", "run *\n", false,
+     [](const std::string &card) {
+         make_dir(card + "/big");
+         for (int i = 0; i < 255; i++)
+             write_file(card + "/big/" + LONG + std::to_string(i % 10) + std::to_string(i), "", 0755);
+     },
+     [](const std::string &card) -> Lines {
+         std::vector<ReadEntry> all = readdir_order(card + "/big");
+         std::string names;
+         for (size_t i = 255; i < all.size(); i++)
+             names += " \"" + std::string(100, 'n') + "... (" + std::to_string(all[i].name.size()) + " bytes)\"";
+         return {"warning: big/: 257 entries with . and ..; tavro shows the first 255 that readdir returns and drops "
+                 "2:" + names,
+                 "note: rule 1 \"run *\" matches no file under TREE"};
+     },
+     {}},
+    {"a file a rule takes but for case", "txt /bin/cat\n", false,
+     [](const std::string &card) { write_file(card + "/" + LONG + ".TXT", ""); },
+     [](const std::string &) -> Lines {
+         return {"warning: rule 1 \"txt /bin/cat\" matches no file; " + CUT_124 +
+                     " would match but for case: tavro compares suffixes case and all; write the suffix as the "
+                     "name ends",
+                 CAT_FOUND};
+     },
+     {{CUT_124, "no rule"}}},
+    {"a folder that lacks a relative launcher", "txt show\n", false,
+     [](const std::string &card) {
+         make_dir(card + "/" + LONG);
+         write_file(card + "/" + LONG + "/a.txt", "");
+     },
+     [](const std::string &) -> Lines {
+         return {"warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, not "
+                 "on PATH",
+                 "warning: rule 1 \"txt show\": " + CUT + "/show is missing"};
+     },
+     {{CUT + "/a.txt", "Exec: show a.txt"}}},
+    // On the card a bare 8.3 name in capitals is in lower case.
+    {"both names, in the card's view", "txt /bin/cat\n", true,
+     [](const std::string &card) {
+         make_dir(card + "/" + LONG);
+         write_file(card + "/" + LONG + "/GAME.TXT", "");
+     },
+     [](const std::string &) -> Lines { return {CAT_FOUND}; },
+     {{CUT + "/GAME.TXT (on the console: " + CUT + "/game.txt)", "Exec: /bin/cat game.txt"}}},
+    {"a launcher looked for on the card", "gpe /mnt/sd/" + LONG + "/x.gpe\n", true,
+     [](const std::string &card) { make_dir(card + "/" + LONG); },
+     [](const std::string &card) -> Lines {
+         return {"warning: " + GPE_RULE + ": " + CARD_LAUNCHER + " does not exist (looked for at " +
+                     real_path(card) + "/" + CUT + "/x.gpe)",
+                 "note: " + GPE_RULE + " matches no file under TREE"};
+     },
+     {}},
+    {"a launcher found on the card", "gpe /mnt/sd/" + LONG + "/x.gpe\n", true,
+     [](const std::string &card) {
+         make_dir(card + "/" + LONG);
+         write_file(card + "/" + LONG + "/x.gpe", "", 0755);
+     },
+     [](const std::string &card) -> Lines {
+         return {"note: " + GPE_RULE + ": " + CARD_LAUNCHER + " found on the card, at " + real_path(card) + "/" +
+                 CUT + "/x.gpe"};
+     },
+     {{CUT + "/x.gpe", "Exec: /mnt/sd/" + LONG + "/x.gpe x.gpe"}}},
+};
+
+TEST(CheckWalk, CutsALongNameInEveryLineButTheExecPart)
+{
+    for (const LongNameCase &c : LONG_NAME_CASES) {
+        SCOPED_TRACE(c.what);
+        TempDir card;
+        add_font(card.path);
+        add_rules(card.path, c.rules);
+        c.build(card.path);
+        CheckRun run = run_check(c.sd ? Lines{"--sd", card.path, card.path} : Lines{card.path});
+
+        Lines findings = run.warnings;
+        findings.insert(findings.end(), run.notes.begin(), run.notes.end());
+        EXPECT_EQ(findings, c.findings(card.path)) << run.out;
+        for (const auto &line : c.lines)
+            EXPECT_EQ(said_of(run, line.first), line.second) << run.out;
+    }
 }
 
 // The path that counts is the console's: with --sd a card deep in this

@@ -70,7 +70,8 @@ static void find_on_card(const std::string &name, const std::string &launcher, c
     if (error == 0 && launcher.back() == '/' && !S_ISDIR(st.st_mode))
         error = ENOTDIR;
     std::string problem = lookup_problem(error, st, true);
-    std::string where = error == 0 ? "at " + shown(at_mount(mount, found)) : "looked for at " + shown(at_mount(mount, rel));
+    std::string where = error == 0 ? "at " + shortened_path(at_mount(mount, found))
+                                   : "looked for at " + shortened_path(at_mount(mount, rel));
     if (!problem.empty())
         warn(findings, name + " " + problem + " (" + where + ")");
     else

@@ -23,15 +23,15 @@ static void warn_never_wins(const LaunchRules *rules, int i, int earlier, Findin
                        (same ? " has the same suffix" : " matches every name it matches"));
 }
 
-void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, bool rules_file,
+void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, const RulesText &text,
                  Findings *findings)
 {
     // Its rules are bytes no one wrote as rules: what they run is in the
     // file lines, and the verdict on the file says what to do.
-    if (!rules_file)
+    if (!text.rules_file)
         return;
     for (int i = 0; i < rules->count; i++) {
-        if (check_slash(rules, i, findings))
+        if (check_slash(rules, i, text, findings))
             continue;
         int earlier = shadowing_rule(rules, i);
         if (earlier >= 0) {

@@ -5,15 +5,16 @@
 #include "findings.h"
 #include "launch/launch_rules.h"
 #include "rule_uses.h"
+#include "rules_text.h"
 
 #include <string>
 
-// Every rule, weighed with what the walk found it used for; none when
-// tavro.conf is plainly no rules file (not `rules_file`).
-void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, bool rules_file,
+// Every rule, weighed with what the walk found it used for and with what
+// the text of tavro.conf tells; none when it is plainly no rules file.
+void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, const RulesText &text,
                  Findings *findings);
 // A suffix with a "/", which never matches: true when warned of.
-bool check_slash(const LaunchRules *rules, int i, Findings *findings);
+bool check_slash(const LaunchRules *rules, int i, const RulesText &text, Findings *findings);
 // A suffix written as a glob, and a rule no file takes.
 void check_use(const LaunchRules *rules, int i, const RuleUse &use, Findings *findings);
 // An absolute launcher: on this machine, or on the card at MOUNT.

@@ -20,7 +20,7 @@ KindLine *kind_line(FolderVisit *folder, LineKind kind, int rule, int other, con
 void add_entry(KindLine *line, const std::string &pc_name)
 {
     if (line->names.size() < ITEMS_PER_LINE)
-        line->names.push_back("\"" + shown(pc_name) + "\"");
+        line->names.push_back("\"" + shortened_name(pc_name) + "\"");
     line->count++;
 }
 

@@ -22,8 +22,13 @@ bool prints_as_is(const std::string &bytes);
 std::string shortened(const std::string &token);
 // The same for a token of `size` bytes of which `start` holds the first.
 std::string shortened(const std::string &start, size_t size);
-// A path for a message: shown, each name in it cut as a token is, but
-// past a hundred characters.
+// A name on a card may be long and real, as a game's full title is: it
+// is cut as a token is, but only past this many characters.
+const size_t NAME_MOST = 100;
+// A name for a message: shown, and past NAME_MOST characters cut.
+std::string shortened_name(const std::string &name);
+// A path for a message: shown, each name in it cut as shortened_name
+// cuts it.
 std::string shortened_path(const std::string &path);
 // The line tavro prints before it starts the file, without its newline,
 // both parts shown, at the end of out.

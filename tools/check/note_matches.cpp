@@ -50,7 +50,7 @@ static void note_case_only(Walk *walk, const std::string &pc_name, const std::st
                 use.case_only = path;
         } else if (use.case_only_lowered.empty()) {
             use.case_only_lowered = path;
-            use.case_only_console = shown(console_name(pc_name));
+            use.case_only_console = shortened_name(console_name(pc_name));
         }
     }
 }
@@ -75,7 +75,7 @@ static void hint_case(Walk *walk, FolderVisit *folder, const std::string &pc_nam
             const std::string sd = ", which the rule takes: --sd MOUNT judges names as the console shows them";
             line->one = path + ": no rule takes it here; " + rule +
                         " would but for case, and the console shows a bare 8.3 name in capitals in lower case, " +
-                        shown(console_name(pc_name)) + sd;
+                        shortened_name(console_name(pc_name)) + sd;
             line->middle = " files get no rule here, ";
             line->after = "; " + rule +
                           " would take them but for case, and the console shows bare 8.3 names in capitals in lower "
@@ -103,7 +103,7 @@ static void warn_pc_only(Walk *walk, FolderVisit *folder, const std::string &pc_
     if (line->count == 0) {
         std::string there = rule < 0 ? ", which no rule matches" : ", which " + rule_name(rules, rule) + " takes";
         line->one = path + ": " + rule_name(rules, as_pc) + " matches it only as this PC spells it, " +
-                    shown(pc_name) + "; the console shows " + shown(name) + there;
+                    shortened_name(pc_name) + "; the console shows " + shortened_name(name) + there;
         line->before = rule_name(rules, as_pc) + " matches ";
         line->middle = " files only as this PC spells them, ";
         line->after = "; the console shows their names in lower case" + there;

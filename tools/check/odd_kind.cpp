@@ -17,11 +17,11 @@ static bool odd(OddKind *kind, const std::string &one, const std::string &many)
 static bool symlink_problem(int dirfd, const char *name, struct stat *target, OddKind *kind)
 {
     if (fstatat(dirfd, name, target, 0) != 0) {
-        if (errno == ELOOP)
-            return odd(kind, "a symlink loop", "symlink loops");
-        if (errno == ENOENT)
-            return odd(kind, "a symlink to nothing", "symlinks to nothing");
-        std::string why = std::string(" (") + strerror(errno) + ")";
+        int error = errno;
+        // Said as tavro-check says it of a start file.
+        if (const SymlinkWords *dead = dead_symlink(error))
+            return odd(kind, dead->one, dead->many);
+        std::string why = std::string(" (") + strerror(error) + ")";
         return odd(kind, "a symlink that cannot be followed" + why, "symlinks that cannot be followed" + why);
     }
     if (S_ISDIR(target->st_mode))

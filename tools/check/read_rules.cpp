@@ -92,33 +92,33 @@ static bool read_again(const std::string &name, std::string *text, std::string *
     return true;
 }
 
-// False when the text is plainly no rules file.
-static bool scan_again(const std::string &name, Findings *findings)
+static RulesText scan_again(const std::string &name, Findings *findings)
 {
     std::string text, why;
     if (read_again(name, &text, &why))
         return scan_rules_text(text, findings);
     note(findings, std::string(RULES_FILE) + ": cannot be read a second time (" + why +
                        "); pairs past the tenth and a lone last token are not looked for");
-    return true;
+    return RulesText();
 }
 
-bool read_rules(LaunchRules *rules, bool console_view, std::vector<std::string> *rule_lines, Findings *findings)
+RulesText read_rules(LaunchRules *rules, bool console_view, std::vector<std::string> *rule_lines,
+                     Findings *findings)
 {
     std::string name = rules_file_name(console_view, findings);
     if (name.empty() || !start_file_is_regular(name.c_str(), findings))
-        return true;
+        return RulesText();
     std::string printed;
     int error = 0;
     int result = load_caught(name, rules, &printed, &error);
     add_printed_lines(printed, findings);
     if (result < 0) {
         warn(findings, std::string(RULES_FILE) + ": cannot be read (" + strerror(error) + "); " + NO_FILE_STARTS);
-        return true;
+        return RulesText();
     }
-    bool rules_file = scan_again(name, findings);
+    RulesText told = scan_again(name, findings);
     for (int i = 0; i < rules->count; i++)
         rule_lines->push_back("rule " + std::to_string(i + 1) + ": " + shortened(rules->suffixes[i]) + " " +
                               shortened(rules->launchers[i]));
-    return rules_file;
+    return told;
 }

@@ -79,20 +79,40 @@ static void comment_findings(const RulesReading &reading, Findings *found)
 }
 
 // "nes = fceu.gpe": an "=" or a ":" between the words is a token of its
-// own to tavro. On a "#" line it is one of the words already told of.
+// own to tavro. On a "#" line it is one of the words already told of:
+// comment_line is the line of the last "#" line met, the tokens taken in
+// order.
+static bool is_separator(const RulesReading &reading, size_t j, int *comment_line)
+{
+    if (is_comment_start(reading, j))
+        *comment_line = reading.read[j].line;
+    std::string word = as_written(reading, j);
+    return (word == "=" || word == ":") && reading.read[j].line != *comment_line;
+}
+
 static void separator_findings(const RulesReading &reading, Findings *found)
 {
     int comment_line = 0;
     for (size_t j = 0; j < reading.read.size(); j++) {
-        const RulesToken &token = reading.read[j];
-        if (is_comment_start(reading, j))
-            comment_line = token.line;
-        std::string word = as_written(reading, j);
-        if ((word != "=" && word != ":") || token.line == comment_line)
+        if (!is_separator(reading, j, &comment_line))
             continue;
-        warn(found, at_line(token) + "\"" + word + "\" between words is no separator to tavro: it is read as a "
-                                                  "suffix or a launcher of its own, and every pair after it shifts: "
-                                                  "delete it");
+        warn(found, at_line(reading.read[j]) + "\"" + as_written(reading, j) +
+                        "\" between words is no separator to tavro: it is read as a suffix or a launcher of its "
+                        "own, and every pair after it shifts: delete it");
+    }
+}
+
+// Token j is rule j / 2's suffix or launcher: from that rule on, the
+// pairs are not the ones written.
+void find_shift(const RulesReading &reading, RulesText *text)
+{
+    int comment_line = 0;
+    for (size_t j = 0; j < reading.read.size(); j++) {
+        if (is_comment_start(reading, j) || is_separator(reading, j, &comment_line)) {
+            text->shifted_from = static_cast<int>(j / 2);
+            text->shift_line = reading.read[j].line;
+            return;
+        }
     }
 }
 

@@ -30,7 +30,7 @@ static std::string not_rules_reason(const std::string &text, const RulesReading 
     return "";
 }
 
-bool scan_rules_text(const std::string &text, Findings *findings)
+RulesText scan_rules_text(const std::string &text, Findings *findings)
 {
     RulesReading reading = read_rules_text(text);
     Findings found;
@@ -47,5 +47,8 @@ bool scan_rules_text(const std::string &text, Findings *findings)
         findings->push_back(found[i]);
     if (found.size() > kept)
         warn(findings, "tavro.conf: and " + std::to_string(found.size() - kept) + " more problems");
-    return not_rules.empty();
+    RulesText told;
+    told.rules_file = not_rules.empty();
+    find_shift(reading, &told);
+    return told;
 }

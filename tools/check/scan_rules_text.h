@@ -5,11 +5,15 @@
 
 #include "findings.h"
 #include "rules_reading.h"
+#include "rules_text.h"
 
 #include <string>
 
-// A bounded number of them, fewer for what plainly is no rules file.
-// False for such a file, whose rules no one wrote.
-bool scan_rules_text(const std::string &text, Findings *findings);
+// A bounded number of them, fewer for what plainly is no rules file;
+// what the text tells the checks of the rules.
+RulesText scan_rules_text(const std::string &text, Findings *findings);
 // Every one of them, in the order they are told.
 void rules_text_findings(const std::string &text, const RulesReading &reading, Findings *found);
+// The first token that shifts the pairs, of those the findings tell of,
+// into text.
+void find_shift(const RulesReading &reading, RulesText *text);

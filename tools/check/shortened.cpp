@@ -5,10 +5,8 @@
 #include <algorithm>
 
 // Past this many characters a token no longer reads as one: it is cut
-// there, and its whole length said. A name on a card may be long and
-// real, as a game's full title is: it is cut further on.
+// there, and its whole length said.
 static const size_t TOKEN_MOST = 60;
-static const size_t NAME_MOST = 100;
 
 // Length of the piece of shown text at i: an escape (\xNN or \u{...}),
 // as every backslash there starts one, or one UTF-8 character.
@@ -58,6 +56,9 @@ static std::string cut(const std::string &bytes, size_t size, size_t most)
 {
     bool partial = size > bytes.size();
     std::string text = shown(partial ? whole_characters(bytes) : bytes);
+    // No more bytes than `most` are no more characters: nearly every name.
+    if (!partial && text.size() <= most)
+        return text;
     size_t at = cut_at(text, most);
     if (at == std::string::npos && !partial)
         return text;
@@ -74,14 +75,18 @@ std::string shortened(const std::string &token)
     return cut(token, token.size(), TOKEN_MOST);
 }
 
+std::string shortened_name(const std::string &name)
+{
+    return cut(name, name.size(), NAME_MOST);
+}
+
 std::string shortened_path(const std::string &path)
 {
     std::string out;
     size_t start = 0;
     for (;;) {
         size_t slash = path.find('/', start);
-        std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        out += cut(name, name.size(), NAME_MOST);
+        out += shortened_name(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos)
             return out;
         out += '/';

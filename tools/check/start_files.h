@@ -4,6 +4,7 @@
 
 #include "findings.h"
 #include "launch/launch_rules.h"
+#include "rules_text.h"
 
 #include <string>
 #include <vector>
@@ -17,9 +18,11 @@ void check_font_file(Findings *findings);
 // tavro.conf into a zeroed table, a line per rule: read with load_rules,
 // as tavro reads it, and a second time on its own for what load_rules
 // skips. With `console_view` (a FAT card, or --sd) a tavro.conf spelt
-// otherwise but for case is read, as the console's FAT finds it. False
-// when the file is plainly no rules file, whose rules no one wrote.
-bool read_rules(LaunchRules *rules, bool console_view, std::vector<std::string> *rule_lines, Findings *findings);
+// otherwise but for case is read, as the console's FAT finds it. What
+// its text tells the checks of the rules, such as that it is plainly no
+// rules file.
+RulesText read_rules(LaunchRules *rules, bool console_view, std::vector<std::string> *rule_lines,
+                     Findings *findings);
 
 // The name tavro.conf is read by, or "" with a warning: with
 // `console_view`, one spelt otherwise but for case where tavro.conf is

@@ -37,12 +37,13 @@ static void tell_odd(FolderVisit *folder, const std::string &pc_name, const std:
 }
 
 // The file by both names, as both_names gives it; the folder's part
-// shown once for all its files where it can be.
+// shown once for all its files where it can be. A name that prints as it
+// is and is too short to be cut is its own part of the path.
 static void file_path(const FolderVisit *folder, const std::string &pc_name, const std::string &name,
                       std::string *path)
 {
     const Place &place = *folder->place;
-    if (folder->one_name && name == pc_name && prints_as_is(pc_name)) {
+    if (folder->one_name && pc_name.size() <= NAME_MOST && name == pc_name && prints_as_is(pc_name)) {
         path->assign(folder->shown_rel);
         path->append(pc_name);
     } else {

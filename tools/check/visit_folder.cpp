@@ -39,7 +39,7 @@ void visit_folder(Walk *walk, int fd, const Place &place)
     folder.dirfd = dirfd;
     folder.place = &place;
     folder.one_name = place.rel == place.console_rel;
-    folder.shown_rel = shown(place.rel);
+    folder.shown_rel = shortened_path(place.rel);
     folder.no_types = typeless_entries(walk, dirfd, place.rel, &entries);
     for (size_t i : listing_indexes(entries)) {
         const std::string &name = entries[i].name;

@@ -7,14 +7,14 @@
 
 std::string folder_name(const std::string &rel)
 {
-    return rel.empty() ? "./" : shown(rel);
+    return rel.empty() ? "./" : shortened_path(rel);
 }
 
 std::string both_names(const std::string &rel, const std::string &console_rel)
 {
     if (rel == console_rel)
-        return shown(rel);
-    return shown(rel) + " (on the console: " + shown(console_rel) + ")";
+        return shortened_path(rel);
+    return shortened_path(rel) + " (on the console: " + shortened_path(console_rel) + ")";
 }
 
 std::string place_name(const Place &place)

@@ -29,6 +29,14 @@ static const OtherKind OTHER_KINDS[] = {
      "tavro reads its rules from it at start"},
 };
 
+static const SymlinkWords TO_NOTHING = {"a symlink to nothing", "symlinks to nothing"};
+static const SymlinkWords LOOP = {"a symlink loop", "symlink loops"};
+
+const SymlinkWords *dead_symlink(int error)
+{
+    return error == ENOENT ? &TO_NOTHING : error == ELOOP ? &LOOP : nullptr;
+}
+
 std::string cannot_be_looked_at(int error)
 {
     return std::string("cannot be looked at (") + strerror(error) + ")";
@@ -49,10 +57,8 @@ static StartFileKind not_found(const char *path, int error, StartFile file)
 {
     struct stat link;
     bool is_link = lstat(path, &link) == 0 && S_ISLNK(link.st_mode);
-    if (is_link && error == ENOENT)
-        return not_opened("a symlink to nothing", file);
-    if (is_link && error == ELOOP)
-        return not_opened("a symlink loop", file);
+    if (const SymlinkWords *dead = is_link ? dead_symlink(error) : nullptr)
+        return not_opened(dead->one, file);
     if (error != ENOENT)
         return not_opened(cannot_be_looked_at(error), file);
     StartFileKind kind = not_opened("missing", file);

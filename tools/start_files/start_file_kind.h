@@ -1,6 +1,7 @@
 // What a start file (Vera.ttf, tavro.conf) is as tavro will find it, and
 // what tavro does at start then: tavro-check warns in these words and
-// tavro-desktop stops or notes in them, so both say the same of a folder.
+// tavro-desktop stops or notes in them, so both say the same of a folder;
+// tavro-check's walk says a symlink that leads nowhere in them too.
 #pragma once
 
 #include <string>
@@ -29,5 +30,13 @@ struct StartFileKind {
 StartFileKind start_file_kind(const char *path, StartFile file);
 // "what; then", or what alone when nothing is known of then.
 std::string start_file_words(const StartFileKind &kind);
+// A symlink that leads to no file, by the error of the stat that followed
+// it: "a symlink to nothing" (ENOENT) or "a symlink loop" (ELOOP), with
+// the words for several, as tavro-check's walk tells them of files; null
+// for any other error.
+struct SymlinkWords {
+    const char *one, *many;
+};
+const SymlinkWords *dead_symlink(int error);
 // "cannot be looked at (reason)": a stat that failed with error.
 std::string cannot_be_looked_at(int error);
