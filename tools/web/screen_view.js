@@ -110,7 +110,7 @@ function makeScreenView(parts) {
                 context.putImageData(image, 0, 0);
                 mine.frames++;
                 canvas.dataset.frames = String(mine.frames);
-                canvas.dispatchEvent(new CustomEvent("tavro-frame"));
+                canvas.dispatchEvent(new CustomEvent("tavro-frame", { bubbles: true }));
             },
             launch(command, name) {
                 if (live())
