@@ -102,7 +102,8 @@ export async function pageOrder(page) {
 
 // The device program on the card at /mnt/sd in that order, started in
 // START, after the steps ("+N" a press of GP2X button N, "-N" its
-// release): its frames and what it printed.
+// release): its frames, what it printed, and tavro's exit status (0, or
+// 255 where it could not start; 2 is the program's own failure).
 export function deviceFrames(order, card, start, steps) {
     const dir = mkdtempSync(join(tmpdir(), "tavro-device-frames-"));
     try {
@@ -113,13 +114,13 @@ export function deviceFrames(order, card, start, steps) {
             { encoding: "utf8", timeout: 60000 });
         if (run.error)
             throw run.error;
-        if (run.status !== 0)
+        if (run.status !== 0 && run.status !== 255)
             throw new Error(`tavro_device_frames failed (${run.status}): ${run.stderr}`);
         const bytes = readFileSync(out);
         const frames = [];
         for (let at = 0; at < bytes.length; at += FRAME_BYTES)
             frames.push(bytes.subarray(at, at + FRAME_BYTES));
-        return { frames, printed: run.stdout.split("\n").filter((l) => l !== "") };
+        return { frames, printed: run.stdout.split("\n").filter((l) => l !== ""), status: run.status };
     } finally {
         rmSync(dir, { recursive: true, force: true });
     }

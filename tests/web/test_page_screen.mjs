@@ -10,7 +10,10 @@
 // view must take well under 5 % of a core.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { VERA_TTF, chooseFolder, foreignRequests, makeCard, openPage, removeCard, startBrowser, stopBrowser } from "./harness.mjs";
+import { dirname, join } from "node:path";
+import {
+    PAGE, VERA_TTF, chooseFolder, foreignRequests, makeCard, openPage, removeCard, startBrowser, stopBrowser,
+} from "./harness.mjs";
 import {
     DEVICE_FRAMES, deviceFrames, differingPixels, framesShown, pageOrder, recordScreen, takeFrames, waitForFrames,
     waitForScreen,
@@ -153,6 +156,28 @@ describe("the Screen view", { skip: started.skip }, () => {
         }
     });
 
+    it("says what tavro says when Vera.ttf is no font, and hands over to the menu", async () => {
+        const bad = makeCard({ "tavro.gpe": null, "Vera.ttf": "not a font", "tavro.conf": "gpe *\n" });
+        const opened = await openPage(started.browser);
+        const page = opened.page;
+        try {
+            await recordScreen(page);
+            await page.reload({ waitUntil: "load" });
+            await chooseFolder(page, bad);
+            await waitForScreen(page, "ended");
+            const native = deviceFrames(await pageOrder(page), bad, "", []);
+            assert.equal(native.status, 255);
+            assert.deepEqual(native.printed, ["Could not load 'Vera.ttf'. Error: Couldn't load font file"]);
+            const lines = await printedLines(page);
+            assert.deepEqual(lines.map(([, text]) => text), native.printed);
+            assert.match(await page.$eval("#screen-state", (e) => e.textContent), /could not start/);
+            assert.equal(await framesShown(page), 0, "nothing drawn");
+        } finally {
+            await page.close();
+            removeCard(bad);
+        }
+    });
+
     it("is crisp, leaves the keys to the page for Tab, and idles lightly", async (t) => {
         const opened = await openOnCard();
         const page = opened.page;
@@ -165,6 +190,8 @@ describe("the Screen view", { skip: started.skip }, () => {
             assert.equal(look.rendering, "pixelated");
             assert.ok(Number.isInteger(look.scale) && look.scale >= 2, `scaled by ${look.scale}`);
             assert.equal(look.width * look.ratio, 320 * look.scale, "a whole number of device pixels a pixel");
+            // As docs/web-screen.png shows it.
+            await (await page.$("#screen-view")).screenshot({ path: join(dirname(PAGE), "screen-view.png") });
             await page.focus("canvas.screen");
             await page.keyboard.press("Tab");
             assert.notEqual(await page.evaluate(() => document.activeElement.className), "screen", "Tab left the screen");
