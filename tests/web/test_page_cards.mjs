@@ -2,9 +2,10 @@
 // folder input of the page opened from file://, and what the page shows
 // must be what `tavro-check --sd CARD START CARD` prints on the same card
 // (as sets: the page lists folders in the browser's order, the command
-// line in readdir's). Two kinds of line differ by design, and are held to
-// their own expectation: the font warning carries FreeType's reason, and
-// a launcher outside the card is not looked for in a browser.
+// line in readdir's). One kind of line differs by design, and is held to
+// its own expectation: a launcher outside the card is not looked for in a
+// browser. The font warning is the command line's word for word: the page
+// opens Vera.ttf with tools/ttf, which gives SDL_ttf's own error texts.
 import assert from "node:assert/strict";
 import { cpSync } from "node:fs";
 import { join } from "node:path";
@@ -77,8 +78,7 @@ function assertSameReport(shown, cli, card) {
     assert.deepEqual(shown.rules, cli.rules, "the rules, in order");
     assert.deepEqual(sorted(shown.files), sorted(cli.files), "a line for every file");
     const findings = (lines) => sorted(lines.map(orderFree));
-    assert.deepEqual(findings(shown.warnings.filter((l) => !FONT_WARNING.test(l))),
-        findings(cli.warnings.filter((l) => !FONT_WARNING.test(l))), "the warnings");
+    assert.deepEqual(findings(shown.warnings), findings(cli.warnings), "the warnings");
     assert.deepEqual(findings(withoutMachineNotes(shown.notes)), findings(withoutMachineNotes(cli.notes)), "the notes");
     // A launcher outside the card: the command line looks on this machine,
     // the page says it cannot.
@@ -86,15 +86,6 @@ function assertSameReport(shown, cli, card) {
         sorted(cli.notes.filter((l) => MACHINE_NOTE.test(l)).map(launcherOf)));
     for (const line of shown.notes.filter((l) => MACHINE_NOTE.test(l)))
         assert.match(line, /is not on this machine; not checked \(it may be in the console's firmware\)$/);
-    // The font: the same verdict, with FreeType's reason in the page.
-    const cliFont = cli.warnings.filter((l) => FONT_WARNING.test(l));
-    const pageFont = shown.warnings.filter((l) => FONT_WARNING.test(l));
-    assert.equal(pageFont.length, cliFont.length, "a font warning on both or neither");
-    for (const [i, line] of pageFont.entries()) {
-        const [head, tail] = cliFont[i].split(/\)(?=; )/);
-        assert.ok(line.startsWith(head), `${line}\nbegins as\n${head}`);
-        assert.ok(line.endsWith(")" + tail), `${line}\nends as\n)${tail}`);
-    }
     assert.deepEqual(shown.counts, [`(${cli.warnings.length})`, `(${cli.notes.length})`, `(${cli.files.length})`,
         `(${cli.rules.length})`]);
     assert.match(shown.mapping, new RegExp(`is /mnt/sd on the console; tavro starts in /mnt/sd${card.start ? "/" + card.start : ""}\\.$`));

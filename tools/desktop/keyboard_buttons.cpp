@@ -3,7 +3,11 @@
 
 #include <cstring>
 
-static void make_button_event(SDL_Event *event, Uint8 type, int button)
+// SDL 1.2 keeps an event's type in a byte; emscripten's SDL, which the
+// web page builds this with, in 32 bits (SDL_JOYBUTTONDOWN is 0x603).
+using EventType = decltype(SDL_Event().type);
+
+static void make_button_event(SDL_Event *event, EventType type, int button)
 {
     SDL_Event made;
     memset(&made, 0, sizeof made);

@@ -12,6 +12,10 @@
 
     let pending = null; // the card waiting for the owner to pick where tavro starts
     let fileLines = [];
+    const tavroScreen = makeScreenView({
+        box: $("screen-view"), holder: $("screen-holder"), state: $("screen-state"), again: $("screen-again"),
+        log: $("screen-log"), controls: $("screen-controls"),
+    });
 
     function say(text) {
         $("status").textContent = text;
@@ -226,6 +230,8 @@
             entries.push(laid);
         }
         await Promise.all(reads);
+        // The worker takes the bytes; the screen keeps a copy of its own.
+        const screenEntries = entries.map((e) => (e.bytes ? { path: e.path, bytes: e.bytes.slice(0) } : e));
         const transfer = entries.filter((e) => e.bytes).map((e) => e.bytes);
         const mine = freeWorker();
         const current = () => mine === worker && busy;
@@ -240,7 +246,7 @@
             } else if (m.kind === "done") {
                 busy = false;
                 hideProgress();
-                showReport(card, start, m);
+                showReport(card, start, m, () => tavroScreen.run(screenEntries, start));
             } else {
                 hideProgress();
                 say("The check failed in this browser: " + m.message);
@@ -258,6 +264,8 @@
 
     function begin(card) {
         $("report").hidden = true;
+        tavroScreen.stop();
+        $("screen-view").hidden = true;
         if (!card || card.entries.length === 0) {
             say("That folder holds no files.");
             return;
@@ -372,7 +380,8 @@
             select.append(new Option(folder + " (" + n + ")", folder));
     }
 
-    function showReport(card, start, result) {
+    // then: once the report is in full.
+    function showReport(card, start, result, then) {
         const parts = parseReport(result.lines);
         fileLines = parts.files;
         const root = card.name ? "The folder \u201c" + card.name + "\u201d" : "What was dropped";
@@ -410,6 +419,7 @@
             $("timing").textContent = checked + "; " + total + " from choosing the folder to this report.";
             $("timing").dataset.totalMs = totalMs.toFixed(1);
             $("report").dataset.complete = "";
+            then();
         });
     }
 

@@ -1,0 +1,161 @@
+// The Screen view: tavro's own 320x240 screen for the chosen card, drawn
+// by the device program (the module createTavroScreen, on this thread)
+// on a canvas scaled up by a whole number of device pixels, driven by the
+// keys while the canvas has the focus, or by a gamepad. Each run is a new
+// module with a new canvas, on the card laid out again at /mnt/sd and
+// started in START, as the menu starts tavro.
+//
+// For the tests, the canvas counts its frames (data-frames) and fires
+// "tavro-frame" after each; the view's state is in data-state on its
+// section ("starting", "running", "ended").
+"use strict";
+
+function makeScreenView(parts) {
+    const WIDTH = 320;
+    const HEIGHT = 240;
+    let current = null;
+
+    function setState(state, text) {
+        parts.box.dataset.state = state;
+        parts.state.textContent = text;
+    }
+
+    function note(text, kind) {
+        const item = document.createElement("li");
+        item.textContent = text;
+        if (kind)
+            item.className = kind;
+        parts.log.append(item);
+        parts.log.hidden = false;
+    }
+
+    // The largest whole number of device pixels per screen pixel that
+    // fits beside the report; 1 where even that does not fit.
+    function fit(canvas) {
+        const ratio = window.devicePixelRatio || 1;
+        const room = parts.holder.clientWidth || WIDTH;
+        const factor = Math.max(1, Math.floor((room * ratio) / WIDTH));
+        canvas.style.width = (WIDTH * factor) / ratio + "px";
+        canvas.style.height = (HEIGHT * factor) / ratio + "px";
+        canvas.dataset.scale = String(factor);
+    }
+    window.addEventListener("resize", () => {
+        if (current)
+            fit(current.canvas);
+    });
+
+    function showControls(module) {
+        if (parts.controls.childElementCount > 0)
+            return;
+        const text = module.UTF8ToString(module._screen_controls());
+        for (const line of text.split("\n").filter((l) => l)) {
+            const row = document.createElement("tr");
+            for (const cell of line.split("\t")) {
+                const td = document.createElement("td");
+                td.textContent = cell;
+                row.append(td);
+            }
+            parts.controls.append(row);
+        }
+    }
+
+    function stop() {
+        if (current) {
+            current.stopping = true;
+            window.removeEventListener("gamepadconnected", current.onPad);
+        }
+        current = null;
+    }
+
+    async function run(entries, start) {
+        stop();
+        const canvas = document.createElement("canvas");
+        const mine = { stopping: false, canvas, pads: [], frames: 0 };
+        current = mine;
+        parts.box.hidden = false;
+        parts.again.hidden = true;
+        parts.log.replaceChildren();
+        parts.log.hidden = true;
+        Object.assign(canvas, { width: WIDTH, height: HEIGHT, tabIndex: 0, className: "screen" });
+        canvas.setAttribute("role", "img");
+        canvas.setAttribute("aria-label", "tavro's screen: click it or move to it with Tab, then use the keys below");
+        canvas.dataset.frames = "0";
+        // Tab leaves the screen: emscripten's SDL would keep every key.
+        canvas.addEventListener("keydown", (event) => {
+            if (event.key === "Tab")
+                event.stopImmediatePropagation();
+        });
+        canvas.addEventListener("mousedown", () => canvas.focus());
+        parts.holder.replaceChildren(canvas);
+        fit(canvas);
+        const context = canvas.getContext("2d");
+        const image = context.createImageData(WIDTH, HEIGHT);
+        const pixels = new Uint32Array(image.data.buffer);
+        mine.onPad = (event) => mine.pads.push(event.gamepad.index);
+        window.addEventListener("gamepadconnected", mine.onPad);
+        const live = () => mine === current;
+        const view = {
+            // 32-bit XRGB rows to the canvas's RGBA.
+            frame(bytes, pitch, width, height) {
+                if (!live())
+                    return;
+                const rows = new Uint32Array(bytes.buffer, bytes.byteOffset, (pitch / 4) * height);
+                for (let y = 0; y < height; y++) {
+                    const from = y * (pitch / 4);
+                    for (let x = 0; x < width; x++) {
+                        const v = rows[from + x];
+                        pixels[y * WIDTH + x] = 0xff000000 | ((v & 0xff) << 16) | (v & 0xff00) | ((v >>> 16) & 0xff);
+                    }
+                }
+                context.putImageData(image, 0, 0);
+                mine.frames++;
+                canvas.dataset.frames = String(mine.frames);
+                canvas.dispatchEvent(new CustomEvent("tavro-frame", { bubbles: true }));
+            },
+            launch(command, name) {
+                if (live())
+                    note("On the console tavro would now start " + command + " with \u201c" + name + "\u201d in its " +
+                        "place. Programs do not run in a browser: the preview goes on.", "launch");
+            },
+            ended(status) {
+                if (!live())
+                    return;
+                window.removeEventListener("gamepadconnected", mine.onPad);
+                setState("ended", status === 0
+                    ? "tavro has handed the console back to its menu (/usr/gp2x/gp2xmenu), as Start does on the console."
+                    : "tavro could not start, and handed the console back to its menu (/usr/gp2x/gp2xmenu): " +
+                      "its own words are above.");
+                parts.again.hidden = false;
+            },
+            padAppeared: () => (mine.pads.length > 0 ? mine.pads.shift() : -1),
+            stopAsked: () => mine.stopping,
+        };
+        setState("starting", "Starting tavro on this card");
+        const print = (line) => {
+            if (live())
+                note(line, "printed");
+        };
+        let module;
+        try {
+            module = await createTavroScreen({ canvas, keyboardListeningElement: canvas, screenView: view,
+                print, printErr: print });
+            if (!live())
+                return;
+            await layOutCardInLots(module.FS, entries, 2000);
+            if (!live())
+                return;
+            module.FS.chdir(start ? CARD_ROOT + "/" + start : CARD_ROOT);
+            showControls(module);
+        } catch (error) {
+            if (live())
+                setState("ended", "tavro's screen could not start in this browser: " + String((error && error.message) || error));
+            return;
+        }
+        parts.again.onclick = () => run(entries, start);
+        setState("running", "tavro is running in " + (start ? CARD_ROOT + "/" + start : CARD_ROOT) +
+            ". Click the screen, or move to it with Tab, and use the keys below.");
+        module.callMain([]);
+    }
+
+    return { run, stop };
+}
