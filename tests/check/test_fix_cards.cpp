@@ -56,7 +56,7 @@ struct Full {
 };
 
 const Full FULL[] = {
-    {"no room for the backup", 0, false, "Could not write tavro.conf.bak: "},
+    {"no room for the backup", 0, false, "Could not write tavro.conf.bak.new: "},
     {"room for the backup, not for the new bytes", 8192, true, "Could not write tavro.conf.new: "},
 };
 
@@ -252,7 +252,7 @@ TEST(FixCards, AReadOnlyCard)
             GTEST_SKIP() << why_not;
         EXPECT_EQ(run.exit_code, 2) << joined(run);
         EXPECT_EQ(run.result, "failed");
-        EXPECT_EQ(run.lines, (std::vector<std::string>{"Could not create tavro.conf.bak: Read-only file system; the "
+        EXPECT_EQ(run.lines, (std::vector<std::string>{"Could not create tavro.conf.bak.new: Read-only file system; the "
                                                        "card is read-only (is its lock switch on?).",
                                                        "tavro.conf is unchanged."}))
             << joined(run);
