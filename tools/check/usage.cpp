@@ -37,9 +37,10 @@ int help()
           "A warning is something tavro will do that you did not mean; a note is a\n"
           "fact, or a limit of the check.\n"
           "\n"
-          "Exit status: 0 no warnings (notes do not count; with --fix or --diff, in\n"
-          "the fixed file's check), 1 warnings, 2 START or an argument cannot be\n"
-          "used (the reason on standard error), or --fix could not write tavro.conf.\n",
+          "Exit status: 0 no warnings (notes do not count), 1 warnings, 2 START or\n"
+          "an argument cannot be used (the reason on standard error), or --fix\n"
+          "could not write tavro.conf. With --fix and --diff the warnings are those\n"
+          "of the check with the fixed file.\n",
           stdout);
     return EXIT_CLEAN;
 }
