@@ -7,6 +7,7 @@
 #include "report.h"
 #include "start_files.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -76,6 +77,9 @@ int fix_card(const CheckPlaces &places, int mode)
     // The case of a suffix is judged by a walk with the fixed file's rules,
     // whose numbers the case changes use; --diff checks there at the end.
     PrivateStart private_start;
+    // A reader that stops early (| head) must not kill the run before it
+    // removes that folder: the lines are then dropped instead.
+    signal(SIGPIPE, SIG_IGN);
     if ((console_view || mode == MODE_DIFF) && !enter_private_start(fix.fixed, &private_start, &why))
         return cannot_check(why);
     if (console_view) {
