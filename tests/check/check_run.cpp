@@ -3,6 +3,7 @@
 #include "child.h"
 #include "temp_tree.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,16 +24,17 @@ static bool is_rule_line(const std::string &line)
            line.find_first_not_of("0123456789", 5) == colon;
 }
 
-CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
+static CheckRun run_binary(const std::string &binary, const std::vector<std::string> &args, bool as_nobody,
+                           const std::vector<std::string> &env)
 {
-    std::vector<std::string> argv = {TAVRO_CHECK_BINARY};
+    std::vector<std::string> argv = {binary};
     // The build tree may sit where nobody cannot reach it (under /root,
     // say): nobody runs a copy from a folder it may enter.
     TempDir bin;
     if (as_nobody) {
         chmod(bin.path.c_str(), 0755);
         argv[0] = bin / "tavro-check";
-        copy_file(TAVRO_CHECK_BINARY, argv[0], 0755);
+        copy_file(binary, argv[0], 0755);
     }
     argv.insert(argv.end(), args.begin(), args.end());
     // stderr goes to a file that nobody may write too.
@@ -46,6 +48,8 @@ CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
             int fd = open(err_file.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0 || dup2(fd, STDERR_FILENO) < 0)
                 return 124;
+            for (const std::string &setting : env)
+                putenv(const_cast<char *>(setting.c_str()));
             exec_argv(argv);
             return 123;
         },
@@ -72,6 +76,17 @@ CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
         start = end + 1;
     }
     return run;
+}
+
+CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
+{
+    return run_binary(TAVRO_CHECK_BINARY, args, as_nobody, {});
+}
+
+CheckRun run_checker(const std::string &binary, const std::vector<std::string> &args,
+                     const std::vector<std::string> &env)
+{
+    return run_binary(binary, args, false, env);
 }
 
 std::string said_of(const CheckRun &run, const std::string &path)

@@ -18,6 +18,10 @@ struct CheckRun {
 // Runs the checker built with the tests, from the test's own working
 // directory, with these arguments; as uid 65534 when asked.
 CheckRun run_check(const std::vector<std::string> &args, bool as_nobody = false);
+// Another build of the checker (its path), with VAR=value settings added
+// to its environment.
+CheckRun run_checker(const std::string &binary, const std::vector<std::string> &args,
+                     const std::vector<std::string> &env = {});
 
 // What the checker says of one file: the text after "path: ", or empty
 // when it has no line for it.

@@ -3,7 +3,7 @@
 //
 // TAVRO_FIX_FAULT="STEP N ACTION[,STEP N ACTION...]" acts at the Nth call
 // (from 1) of STEP: open, read, write, fchmod, fsync, close, rename,
-// unlink or fsync_folder. ACTION is
+// rename_noreplace, unlink or fsync_folder. ACTION is
 //   a number: the call fails with that errno and is not made;
 //   kill: SIGKILL before the call; kill_after: SIGKILL once it is made;
 //   short: a write of half the bytes asked;
@@ -11,7 +11,7 @@
 //           if missing), then the call, as if another program wrote that
 //           file meanwhile.
 // TAVRO_FIX_TRACE=FILE appends a line per call to FILE: "STEP N", and the
-// name for an open.
+// name for an open or an unlink, the new name for a rename.
 #include "fix_io.h"
 
 #include <cerrno>
@@ -28,9 +28,9 @@
 
 namespace {
 
-enum Step { OPEN, READ, WRITE, FCHMOD, FSYNC, CLOSE, RENAME, UNLINK, FSYNC_FOLDER, STEPS };
-const char *const STEP_NAMES[STEPS] = {"open", "read", "write", "fchmod", "fsync", "close",
-                                       "rename", "unlink", "fsync_folder"};
+enum Step { OPEN, READ, WRITE, FCHMOD, FSYNC, CLOSE, RENAME, NO_REPLACE, UNLINK, FSYNC_FOLDER, STEPS };
+const char *const STEP_NAMES[STEPS] = {"open",  "read",   "write",           "fchmod", "fsync",
+                                       "close", "rename", "rename_noreplace", "unlink", "fsync_folder"};
 
 struct Fault {
     int step;
@@ -178,7 +178,12 @@ int fix_close(int fd)
 
 int fix_renameat(int folder, const char *from, const char *to)
 {
-    return at<int>(plan(RENAME), [&] { return renameat(folder, from, folder, to); });
+    return at<int>(plan(RENAME, to), [&] { return renameat(folder, from, folder, to); });
+}
+
+int fix_rename_noreplace(int folder, const char *from, const char *to)
+{
+    return at<int>(plan(NO_REPLACE, to), [&] { return renameat2(folder, from, folder, to, RENAME_NOREPLACE); });
 }
 
 int fix_unlinkat(int folder, const char *name)

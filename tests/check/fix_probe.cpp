@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sstream>
 #include <stdexcept>
@@ -141,4 +142,41 @@ bool in_private_mounts(const std::function<int()> &body, ChildResult *result, st
     }
     *result = r;
     return true;
+}
+
+int fill_up(const std::string &dir, off_t spare)
+{
+    std::string path = dir + "/filler";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return 0;
+    std::string block(2048, 'f');
+    off_t size = 0;
+    ssize_t n;
+    while ((n = write(fd, block.data(), block.size())) > 0)
+        size += n;
+    int stopped = errno;
+    // fusefat refuses a truncation to the size a full card already has.
+    bool given_back = (spare == 0 || ftruncate(fd, size > spare ? size - spare : 0) == 0) && fsync(fd) == 0;
+    close(fd);
+    return given_back ? stopped : 0;
+}
+
+bool FatCard::make(const TempDir &work, const std::vector<std::pair<std::string, std::string>> &files)
+{
+    image = work / "card.img";
+    dir = work / "card";
+    if (!make_small_fat_image(image, 1024, &trouble))
+        return false;
+    for (const auto &file : files)
+        if (!fat_image_put(image, "/" + file.first, file.second, &trouble))
+            return false;
+    return remount();
+}
+
+bool FatCard::remount()
+{
+    mount.reset();
+    mount.reset(new FuseMount);
+    return mount_fat_image(image, dir, mount.get(), &trouble);
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "child.h"
+#include "fs_images.h"
+#include "temp_tree.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -51,3 +54,21 @@ void copy_folder(const std::string &from, const std::string &to);
 // body run in a child in a private mount namespace, its return value the
 // exit code; false with why_not when no namespace can be made here.
 bool in_private_mounts(const std::function<int()> &body, ChildResult *result, std::string *why_not);
+
+// Fills dir's file system with one file, "filler", until a write fails,
+// then gives back `spare` bytes of it. The error that stopped the
+// filling, or 0 when it could not be filled.
+int fill_up(const std::string &dir, off_t spare);
+
+// A small FAT image (make_small_fat_image, 1 MiB) holding the files,
+// mounted with fusefat at work/card.
+struct FatCard {
+    std::string image, dir;
+    std::unique_ptr<FuseMount> mount;
+    MountTrouble trouble;
+    // Names are paths inside the image, without the leading "/"; false with
+    // trouble said.
+    bool make(const TempDir &work, const std::vector<std::pair<std::string, std::string>> &files);
+    // Unmounted and mounted again: what reached the image, not a cache.
+    bool remount();
+};

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 static const char *const RESULT_NAMES[] = {"written", "not needed", "refused", "failed"};
 
@@ -45,7 +46,8 @@ int main(int argc, char **argv)
         int folder = open_folder(argv[2]);
         if (folder < 0)
             return 3;
-        printf("%s\n", leftover_temporary(folder) ? "leftover" : "none");
+        std::vector<std::string> names = leftover_temporaries(folder);
+        printf("%s\n", names.empty() ? "none" : "leftover");
         return 0;
     }
     if (argc != 3 && argc != 4) {

@@ -184,7 +184,7 @@ static const Card CARDS[] = {
          add_rules(s->card, "*.txt /bin/cat\n");
          write_file(s->card + "/readme.txt", "");
          s->warnings = {"warning: rule 1 \"*.txt /bin/cat\": a suffix is matched literally, so \"*.txt\" matches "
-                        "only names that end in it, star included; write \"txt /bin/cat\""};
+                        "only names that end in it, star included; write \".txt /bin/cat\""};
      }},
     {"a suffix in the wrong case", [](CardSetup *s) {
          add_rules(s->card, "gpe *\n");

@@ -8,7 +8,8 @@
 
 namespace {
 
-const std::string USAGE = "usage: tavro-check [--sd MOUNT | --no-sd] START [TREE]\n(tavro-check --help says more)\n";
+const std::string USAGE =
+    "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] START [TREE]\n(tavro-check --help says more)\n";
 
 TEST(CheckCommandLine, WhatIsWrongIsNamedInOneLineBeforeTheUsage)
 {
@@ -34,6 +35,10 @@ TEST(CheckCommandLine, WhatIsWrongIsNamedInOneLineBeforeTheUsage)
         {{"--sd", dir.path, "--no-sd", dir.path}, "--sd and --no-sd do not go together"},
         {{"--no-sd", "--sd", dir.path, dir.path}, "--sd and --no-sd do not go together"},
         {{"--sd", "", dir.path}, "--sd needs MOUNT"},
+        {{"--fix", "--fix", dir.path}, "--fix given twice"},
+        {{"--diff", dir.path, "--diff"}, "--diff given twice"},
+        {{"--fix", "--diff", dir.path}, "--fix and --diff do not go together"},
+        {{"--diff", "--sd", dir.path, "--fix", dir.path}, "--fix and --diff do not go together"},
         {{dir.path, dir.path, dir.path}, "3 folders; START and TREE at most"},
         {{"--help", dir.path}, "--help takes no other argument"},
         {{dir.path, "-h"}, "-h takes no other argument"},

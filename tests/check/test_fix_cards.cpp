@@ -27,27 +27,6 @@ std::string bytes_of(const FolderState &state, const std::string &name)
     return found == state.end() ? "(none)" : found->second.bytes;
 }
 
-// Fills dir's file system with one file until a write fails, then gives
-// back `spare` bytes of it. The error that stopped the filling, or 0 when
-// it could not be filled.
-int fill_up(const std::string &dir, off_t spare)
-{
-    std::string path = dir + "/filler";
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return 0;
-    std::string block(2048, 'f');
-    off_t size = 0;
-    ssize_t n;
-    while ((n = write(fd, block.data(), block.size())) > 0)
-        size += n;
-    int stopped = errno;
-    // fusefat refuses a truncation to the size a full card already has.
-    bool given_back = (spare == 0 || ftruncate(fd, size > spare ? size - spare : 0) == 0) && fsync(fd) == 0;
-    close(fd);
-    return given_back ? stopped : 0;
-}
-
 struct Full {
     const char *what;
     off_t spare;       // bytes given back after filling
@@ -56,7 +35,7 @@ struct Full {
 };
 
 const Full FULL[] = {
-    {"no room for the backup", 0, false, "Could not write tavro.conf.bak: "},
+    {"no room for the backup", 0, false, "Could not write tavro.conf.bak.new: "},
     {"room for the backup, not for the new bytes", 8192, true, "Could not write tavro.conf.new: "},
 };
 
@@ -74,31 +53,6 @@ void expect_full(const Full &f, const ProbeRun &run, FolderState state)
     EXPECT_EQ(state.count("tavro.conf.new"), 0u);
     EXPECT_EQ(state.size(), f.backup_made ? 2u : 1u) << names_in(state);
 }
-
-// A 1 MiB FAT image holding tavro.conf, mounted at work/card.
-struct FatCard {
-    std::string image, dir;
-    std::unique_ptr<FuseMount> mount;
-    MountTrouble trouble;
-    bool make(const TempDir &work, const std::vector<std::pair<std::string, std::string>> &files)
-    {
-        image = work / "card.img";
-        dir = work / "card";
-        if (!make_small_fat_image(image, 1024, &trouble))
-            return false;
-        for (const auto &file : files)
-            if (!fat_image_put(image, "/" + file.first, file.second, &trouble))
-                return false;
-        return remount();
-    }
-    // Unmounted and mounted again: what reached the image, not a cache.
-    bool remount()
-    {
-        mount.reset();
-        mount.reset(new FuseMount);
-        return mount_fat_image(image, dir, mount.get(), &trouble);
-    }
-};
 
 TEST(FixCards, AFullFatCard)
 {
@@ -252,7 +206,7 @@ TEST(FixCards, AReadOnlyCard)
             GTEST_SKIP() << why_not;
         EXPECT_EQ(run.exit_code, 2) << joined(run);
         EXPECT_EQ(run.result, "failed");
-        EXPECT_EQ(run.lines, (std::vector<std::string>{"Could not create tavro.conf.bak: Read-only file system; the "
+        EXPECT_EQ(run.lines, (std::vector<std::string>{"Could not create tavro.conf.bak.new: Read-only file system; the "
                                                        "card is read-only (is its lock switch on?).",
                                                        "tavro.conf is unchanged."}))
             << joined(run);

@@ -2,8 +2,8 @@
 // the seam fix_writer_probe links: an error at each call (step × errno),
 // SIGKILL before and after each call and then a second run, a removal
 // that fails, and tavro.conf written by someone else meanwhile. Every
-// fault leaves tavro.conf old byte for byte or new whole, and a backup,
-// once made, whole.
+// fault leaves tavro.conf old byte for byte or new whole, and never an
+// empty or partial backup: only its temporary file may be cut short.
 #include "fix_probe.h"
 
 #include "temp_tree.h"
@@ -36,11 +36,11 @@ struct Call {
 };
 
 // The calls of a clean replace in order, with the two that matter to
-// what a fault leaves: where the backup is closed, where tavro.conf is
-// renamed over.
+// what a fault leaves: where the backup is moved to its name, where
+// tavro.conf is renamed over.
 struct Trace {
     std::vector<Call> calls;
-    size_t backup_closed = 0;
+    size_t backup_placed = 0;
     size_t renamed = 0;
 };
 
@@ -59,14 +59,11 @@ Trace traced_replace()
         fields >> call.step >> call.n >> call.name;
         trace.calls.push_back(call);
     }
-    bool backup_open = false;
     for (size_t i = 0; i < trace.calls.size(); i++) {
         const Call &c = trace.calls[i];
-        if (c.step == "open" && c.name == "tavro.conf.bak")
-            backup_open = true;
-        else if (backup_open && c.step == "close" && trace.backup_closed == 0)
-            trace.backup_closed = i;
-        else if (c.step == "rename")
+        if (c.step == "rename_noreplace" && c.name == "tavro.conf.bak")
+            trace.backup_placed = i;
+        else if (c.step == "rename" && c.name == "tavro.conf")
             trace.renamed = i;
     }
     return trace;
@@ -81,8 +78,8 @@ void expect_covers(const Trace &trace, const std::vector<std::string> &steps)
             seen = seen || c.step == step;
         EXPECT_TRUE(seen) << "a clean replace makes no " << step << " call";
     }
-    EXPECT_GT(trace.backup_closed, 0u);
-    EXPECT_GT(trace.renamed, trace.backup_closed);
+    EXPECT_GT(trace.backup_placed, 0u);
+    EXPECT_GT(trace.renamed, trace.backup_placed);
 }
 
 std::string bytes_of(const FolderState &state, const std::string &name)
@@ -96,24 +93,24 @@ bool starts(const std::string &whole, const std::string &part)
     return whole.compare(0, part.size(), part) == 0 && part.size() <= whole.size();
 }
 
-// What a faulty run may leave: tavro.conf old or new whole, the backup a
-// part of the old bytes (whole once made), the temporary file a part of
-// the new ones, and nothing else.
+// What a faulty run may leave: tavro.conf old or new whole, the backup
+// whole once made and else none, the temporary files a part of the old
+// bytes and of the new ones, and nothing else.
 void expect_left(const FolderState &state, bool renamed, bool backup_made, bool temporary_allowed)
 {
     EXPECT_EQ(bytes_of(state, "tavro.conf"), renamed ? NEW : OLD);
+    EXPECT_EQ(state.count("tavro.conf.bak"), backup_made ? 1u : 0u) << names_in(state);
     for (const auto &entry : state) {
         const std::string &name = entry.first, &bytes = entry.second.bytes;
         if (name == "tavro.conf.bak") {
-            EXPECT_TRUE(backup_made ? bytes == OLD : starts(OLD, bytes)) << "tavro.conf.bak holds: " << bytes;
+            EXPECT_EQ(bytes, OLD) << "an empty or partial backup";
+        } else if (name == "tavro.conf.bak.new") {
+            EXPECT_TRUE(temporary_allowed && starts(OLD, bytes)) << "tavro.conf.bak.new holds: " << bytes;
         } else if (name == "tavro.conf.new") {
             EXPECT_TRUE(temporary_allowed && starts(NEW, bytes)) << "tavro.conf.new holds: " << bytes;
         } else if (name != "tavro.conf") {
             ADD_FAILURE() << "left " << name;
         }
-    }
-    if (backup_made) {
-        EXPECT_EQ(bytes_of(state, "tavro.conf.bak"), OLD);
     }
 }
 
@@ -137,6 +134,9 @@ const StepErrors STEP_ERRORS[] = {
     {"fsync", {no(EIO), no(ENOSPC)}, {no(EINTR)}},
     {"close", {no(EIO), no(ENOSPC)}, {}},
     {"rename", {no(EIO), no(EPERM), no(ENOSPC), no(EROFS)}, {}},
+    // Where the file system cannot rename over nothing (FUSE), the writer
+    // looks at the name itself and renames.
+    {"rename_noreplace", {no(EIO), no(EPERM), no(ENOSPC), no(EROFS)}, {no(EINVAL), no(ENOSYS)}},
     // A file system that cannot flush a folder answers EINVAL.
     {"fsync_folder", {no(EIO)}, {no(EINVAL), no(EINTR)}},
 };
@@ -158,7 +158,8 @@ bool means_full(const std::string &step, int error)
 TEST(FixFaults, AnErrorAtEachCallLeavesOneWholeFile)
 {
     Trace trace = traced_replace();
-    expect_covers(trace, {"open", "read", "write", "fchmod", "fsync", "close", "rename", "fsync_folder"});
+    expect_covers(trace,
+                  {"open", "read", "write", "fchmod", "fsync", "close", "rename", "rename_noreplace", "fsync_folder"});
     for (size_t i = 0; i < trace.calls.size(); i++) {
         const Call &call = trace.calls[i];
         for (const std::string &action : errors_of(call.step).faults) {
@@ -177,8 +178,7 @@ TEST(FixFaults, AnErrorAtEachCallLeavesOneWholeFile)
             EXPECT_TRUE(says(run, renamed ? "tavro.conf holds the new bytes" : "tavro.conf is unchanged."))
                 << joined(run);
             // A failed step removes what it left unfinished.
-            expect_left(folder_state(card.path()), renamed, i > trace.backup_closed, false);
-            EXPECT_EQ(folder_state(card.path()).count("tavro.conf.bak"), i > trace.backup_closed ? 1u : 0u);
+            expect_left(folder_state(card.path()), renamed, i > trace.backup_placed, false);
         }
     }
 }
@@ -206,13 +206,14 @@ TEST(FixFaults, WhatTheWriterGetsThroughAtEachCall)
 void expect_second_run(const std::string &folder)
 {
     FolderState before = folder_state(folder);
-    bool leftover = before.count("tavro.conf.new") == 1;
-    EXPECT_EQ(probe_leftover(folder), leftover ? "leftover" : "none");
+    bool leftover = before.count("tavro.conf.new") == 1, backup_leftover = before.count("tavro.conf.bak.new") == 1;
+    EXPECT_EQ(probe_leftover(folder), leftover || backup_leftover ? "leftover" : "none");
     ProbeRun again = run_probe(folder, NEW);
     EXPECT_EQ(again.exit_code, 0) << joined(again);
     FolderState after = folder_state(folder);
     EXPECT_EQ(bytes_of(after, "tavro.conf"), NEW);
     EXPECT_EQ(after.count("tavro.conf.new"), 0u);
+    EXPECT_EQ(after.count("tavro.conf.bak.new"), 0u);
     if (bytes_of(before, "tavro.conf") == NEW) {
         EXPECT_EQ(again.result, "not needed") << joined(again);
         EXPECT_EQ(after.size(), before.size()) << names_in(after);
@@ -220,6 +221,8 @@ void expect_second_run(const std::string &folder)
     }
     EXPECT_EQ(again.result, "written") << joined(again);
     EXPECT_EQ(says(again, "Removed tavro.conf.new, left by a run that was cut off."), leftover) << joined(again);
+    EXPECT_EQ(says(again, "Removed tavro.conf.bak.new, left by a run that was cut off."), backup_leftover)
+        << joined(again);
     // A backup the killed run began is kept; the new one takes the next name.
     std::string backup = before.count("tavro.conf.bak") ? "tavro.conf.bak2" : "tavro.conf.bak";
     EXPECT_TRUE(says(again, "Backed up tavro.conf as " + backup)) << joined(again);
@@ -240,7 +243,7 @@ void kill_at_each_call(const char *action, bool after)
         ProbeRun run = run_probe(card.path(), NEW, {"TAVRO_FIX_FAULT=" + call.fault(action)});
         EXPECT_TRUE(run.killed) << "status " << run.status << joined(run);
         bool renamed = after ? i >= trace.renamed : i > trace.renamed;
-        bool backup_made = after ? i >= trace.backup_closed : i > trace.backup_closed;
+        bool backup_made = after ? i >= trace.backup_placed : i > trace.backup_placed;
         expect_left(folder_state(card.path()), renamed, backup_made, !renamed);
         expect_second_run(card.path());
     }
@@ -270,7 +273,7 @@ const Removal REMOVALS[] = {
     {"the unfinished new file cannot be removed", false, "write 2 28,unlink 1 5",
      "Could not remove the unfinished tavro.conf.new: Input/output error. tavro never reads it; delete it.", 3},
     {"the unfinished backup cannot be removed", false, "write 1 28,unlink 1 5",
-     "Could not remove the unfinished tavro.conf.bak: Input/output error. tavro never reads it; delete it.", 2},
+     "Could not remove the unfinished tavro.conf.bak.new: Input/output error. tavro never reads it; delete it.", 2},
 };
 
 TEST(FixFaults, RemovalsThatFailAreSaid)
@@ -336,37 +339,41 @@ TEST(FixFaults, TavroConfWrittenMeanwhileIsLeftAsTheOtherProgramLeftIt)
 
 struct Taken {
     const char *what;
-    const char *name;  // the name another program takes just before the writer's open of it
+    const char *step;  // the writer's call that takes the name: an open or a rename
+    const char *name;  // the name another program takes just before that call
     const char *result;
     std::vector<std::string> lines;
     std::vector<std::string> left;  // the names left beside the stranger's file
 };
 
 const Taken TAKEN[] = {
-    {"the backup's name", "tavro.conf.bak", "written",
+    {"the backup's name", "rename_noreplace", "tavro.conf.bak", "written",
      {"Backed up tavro.conf as tavro.conf.bak2 (tavro.conf.bak is taken).", "Wrote the new tavro.conf.",
       "Eject the card before pulling it out: until then the new tavro.conf may not be on it."},
      {"tavro.conf", "tavro.conf.bak2"}},
-    {"the temporary file's name", "tavro.conf.new", "refused",
+    {"the temporary file's name", "open", "tavro.conf.new", "refused",
      {"Backed up tavro.conf as tavro.conf.bak.", "tavro.conf not written: tavro.conf.new is in the way; move it away."},
      {"tavro.conf", "tavro.conf.bak"}},
+    {"the backup's temporary name", "open", "tavro.conf.bak.new", "refused",
+     {"tavro.conf not written: tavro.conf.bak.new is in the way; move it away."}, {"tavro.conf"}},
 };
 
-// Created exclusively: a file that appears between the look at the
-// folder and the open is never written over.
+// Created exclusively and moved over nothing: a file that appears between
+// the look at the folder and the open or the rename is never written
+// over.
 TEST(FixFaults, ANameTakenMeanwhileIsNotWrittenOver)
 {
     Trace trace = traced_replace();
     for (const Taken &t : TAKEN) {
         SCOPED_TRACE(t.what);
-        const Call *open_of = nullptr;
+        const Call *call = nullptr;
         for (const Call &c : trace.calls)
-            if (c.step == "open" && c.name == t.name)
-                open_of = &c;
-        ASSERT_NE(open_of, nullptr) << "no open of " << t.name << " in the trace";
+            if (c.step == t.step && c.name == t.name)
+                call = &c;
+        ASSERT_NE(call, nullptr) << "no " << t.step << " of " << t.name << " in the trace";
         Card card;
         ProbeRun run = run_probe(card.path(), NEW,
-                                 {"TAVRO_FIX_FAULT=" + open_of->fault("change"), "TAVRO_FIX_CHANGE=" + card.dir / t.name});
+                                 {"TAVRO_FIX_FAULT=" + call->fault("change"), "TAVRO_FIX_CHANGE=" + card.dir / t.name});
         EXPECT_EQ(run.result, t.result) << joined(run);
         EXPECT_EQ(run.lines, t.lines) << joined(run);
         FolderState state = folder_state(card.path());
@@ -384,7 +391,7 @@ TEST(FixFaults, EachFileIsFlushedBeforeTheRenameAndTheFolderAfterIt)
 {
     Trace trace = traced_replace();
     const std::vector<Call> &calls = trace.calls;
-    for (const char *name : {"tavro.conf.bak", "tavro.conf.new"}) {
+    for (const char *name : {"tavro.conf.bak.new", "tavro.conf.new"}) {
         SCOPED_TRACE(name);
         size_t open = 0;
         while (open < calls.size() && !(calls[open].step == "open" && calls[open].name == name))
@@ -396,7 +403,7 @@ TEST(FixFaults, EachFileIsFlushedBeforeTheRenameAndTheFolderAfterIt)
         for (size_t i = open; i < close && i < calls.size(); i++)
             flushed = flushed || calls[i].step == "fsync";
         EXPECT_TRUE(flushed) << "no fsync between its open and its close";
-        EXPECT_LT(close, trace.renamed);
+        EXPECT_LT(close, std::string(name) == "tavro.conf.new" ? trace.renamed : trace.backup_placed);
     }
     bool folder_flushed_after = false;
     for (size_t i = trace.renamed + 1; i < calls.size(); i++)

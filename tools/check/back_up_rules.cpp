@@ -1,6 +1,7 @@
 #include "replace_steps.h"
 
 #include "ascii_lower.h"
+#include "fix_io.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -13,6 +14,7 @@
 // takes TAVRO.CONF.BAK and tavro.conf.bak for one name. 0, or errno.
 static int names_case_blind(int folder, std::map<std::string, std::string> *names)
 {
+    names->clear();
     // A descriptor of its own, so that the caller's offset is not moved.
     int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
@@ -52,6 +54,57 @@ static std::string passed_over(const std::vector<std::string> &taken)
     return " (" + taken.front() + between + taken.back() + " are taken)";
 }
 
+// The first backup number from `from` on whose name the folder does not
+// hold, or 0; the names passed over added to *taken.
+static int first_free(const std::map<std::string, std::string> &names, int from, std::vector<std::string> *taken)
+{
+    for (int n = from; n <= LAST_BACKUP; n++) {
+        auto found = names.find(ascii_lower(backup_name(n)));
+        if (found == names.end())
+            return n;
+        taken->push_back(found->second);
+    }
+    return 0;
+}
+
+// The whole backup moved to `name` over nothing: 1 when moved, 0 when the
+// name is taken, -1 with *failed said. Where the file system cannot
+// promise to replace nothing, the name is looked for again, case-blind,
+// just before a plain rename.
+static int move_to(int folder, const std::string &name, bool *no_promise, StepFailure *failed)
+{
+    if (!*no_promise) {
+        if (fix_rename_noreplace(folder, BACKUP_TEMPORARY.c_str(), name.c_str()) == 0)
+            return 1;
+        if (errno == EEXIST)
+            return 0;
+        *no_promise = errno == EINVAL || errno == ENOSYS;
+    }
+    if (*no_promise) {
+        std::map<std::string, std::string> names;
+        if ((failed->error = names_case_blind(folder, &names)) != 0) {
+            failed->doing = "read the folder";
+            return -1;
+        }
+        if (names.count(ascii_lower(name)) != 0)
+            return 0;
+        if (fix_renameat(folder, BACKUP_TEMPORARY.c_str(), name.c_str()) == 0)
+            return 1;
+    }
+    failed->doing = "rename " + BACKUP_TEMPORARY + " to " + name;
+    failed->error = errno;
+    return -1;
+}
+
+// The temporary backup removed after a step that failed, for fail_step
+// to tell when it could not be.
+static int discard(int folder, StepFailure *failed, RulesReplacement *replacement)
+{
+    failed->file = BACKUP_TEMPORARY;
+    failed->removal_error = fix_unlinkat(folder, BACKUP_TEMPORARY.c_str()) == 0 ? 0 : errno;
+    return fail_step(replacement, *failed, RULES_UNCHANGED);
+}
+
 int back_up_rules(int folder, const std::string &old_bytes, mode_t mode, RulesReplacement *replacement)
 {
     std::map<std::string, std::string> names;
@@ -61,27 +114,36 @@ int back_up_rules(int folder, const std::string &old_bytes, mode_t mode, RulesRe
         return fail_step(replacement, failed, RULES_UNCHANGED);
     }
     std::vector<std::string> taken;
-    for (int n = 1; n <= LAST_BACKUP; n++) {
+    int n = first_free(names, 1, &taken);
+    const std::string all_taken =
+        backup_name(1) + " to " + backup_name(LAST_BACKUP) + " are all taken; move old backups off the card";
+    if (n == 0)
+        return refuse(replacement, all_taken);
+    int written = write_new_file(folder, BACKUP_TEMPORARY, old_bytes, mode, &failed);
+    if (written == 0)
+        return refuse(replacement, BACKUP_TEMPORARY + " is in the way; move it away");
+    if (written < 0)
+        return fail_step(replacement, failed, RULES_UNCHANGED);
+    bool no_promise = false;
+    for (; n != 0; n = first_free(names, n + 1, &taken)) {
         std::string name = backup_name(n);
-        auto found = names.find(ascii_lower(name));
-        if (found != names.end()) {
-            taken.push_back(found->second);
-            continue;
-        }
         // Taken meanwhile, or by a spelling readdir did not show: the
         // next one. A backup is never written over.
-        int written = write_new_file(folder, name, old_bytes, mode, &failed);
-        if (written == 0) {
+        int moved = move_to(folder, name, &no_promise, &failed);
+        if (moved < 0)
+            return discard(folder, &failed, replacement);
+        if (moved == 0) {
             taken.push_back(name);
             continue;
         }
-        if (written < 0)
-            return fail_step(replacement, failed, RULES_UNCHANGED);
         replacement->backup = name;
         replacement->lines.push_back("Backed up " + std::string(RULES_FILE) + " as " + name + passed_over(taken) +
                                      ".");
         return 1;
     }
-    return refuse(replacement, backup_name(1) + " to " + backup_name(LAST_BACKUP) +
-                                   " are all taken; move old backups off the card");
+    StepFailure removal;
+    removal.file = BACKUP_TEMPORARY;
+    removal.removal_error = fix_unlinkat(folder, BACKUP_TEMPORARY.c_str()) == 0 ? 0 : errno;
+    say_unremoved(replacement, removal);
+    return refuse(replacement, all_taken);
 }

@@ -2,7 +2,18 @@
 // walk over TREE and the rules weighed against it, printed as one report.
 #pragma once
 
+#include "fix_rules.h"
 #include "options.h"
 
+#include <vector>
+
+// How one pass of the check runs.
+struct CheckPass {
+    bool listing = true;  // the report printed; a quiet pass prints nothing
+    // When set, it gets the suffixes the walk shows to be in the wrong
+    // case (in the card's view only), for --fix.
+    std::vector<CaseChange> *case_changes = nullptr;
+};
+
 // The exit status: EXIT_WARNINGS with any warning, else EXIT_CLEAN.
-int check_card(const CheckPlaces &places);
+int check_card(const CheckPlaces &places, const CheckPass &pass = CheckPass());

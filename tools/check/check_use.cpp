@@ -12,14 +12,11 @@ static bool looks_like_glob(const char *suffix)
 }
 
 // What the glob's author most likely meant: what follows the last
-// wildcard, without a leading dot.
+// wildcard, its dot kept, as --fix writes it: ".txt" matches the names
+// that end in ".txt", the stricter of the two.
 static std::string glob_fix(const std::string &suffix)
 {
-    size_t start = suffix.find_last_of("*?");
-    std::string rest = suffix.substr(start + 1);
-    if (!rest.empty() && rest[0] == '.')
-        rest = rest.substr(1);
-    return rest;
+    return suffix.substr(suffix.find_last_of("*?") + 1);
 }
 
 static void warn_glob(const LaunchRules *rules, int i, Findings *findings)

@@ -1,6 +1,7 @@
 // The writer's system calls as they are: tavro-check's set.
 #include "fix_io.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -39,6 +40,19 @@ int fix_close(int fd)
 int fix_renameat(int folder, const char *from, const char *to)
 {
     return renameat(folder, from, folder, to);
+}
+
+int fix_rename_noreplace(int folder, const char *from, const char *to)
+{
+#if defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
+    return renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+#else
+    (void)folder;
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
 }
 
 int fix_unlinkat(int folder, const char *name)

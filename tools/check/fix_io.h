@@ -14,6 +14,10 @@ int fix_fchmod(int fd, mode_t mode);
 int fix_fsync(int fd);
 int fix_close(int fd);
 int fix_renameat(int folder, const char *from, const char *to);
+// The same, but only while no entry holds `to` (renameat2 with
+// RENAME_NOREPLACE): EEXIST when one does; EINVAL or ENOSYS where the file
+// system or the C library cannot make that promise (FUSE, emscripten).
+int fix_rename_noreplace(int folder, const char *from, const char *to);
 int fix_unlinkat(int folder, const char *name);
 // The folder's own entries flushed (fsync on its descriptor).
 int fix_fsync_folder(int folder);

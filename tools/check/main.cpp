@@ -1,10 +1,14 @@
-// tavro-check [--sd MOUNT] START [TREE]: what tavro, started in START,
-// would do with every file under TREE, and what tavro.conf gets silently
-// wrong. Exit 0 without warnings (notes do not count), 1 with warnings,
-// 2 when START (or an argument) cannot be used.
+// tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] START [TREE]: what
+// tavro, started in START, would do with every file under TREE, and what
+// tavro.conf gets silently wrong; with --fix that file mended first where
+// the remedy is sure, with --diff what --fix would do. Exit 0 without
+// warnings (notes do not count), 1 with warnings, 2 when START (or an
+// argument) cannot be used or --fix could not write.
 #include "check_card.h"
 #include "exit_status.h"
+#include "fix_card.h"
 #include "options.h"
+#include "report.h"
 #include "usage.h"
 
 #include <cerrno>
@@ -32,5 +36,8 @@ int main(int argc, char **argv)
     // exactly what it prints on the console.
     if (chdir(options.start.c_str()) != 0)
         return cannot_use("START", options.start, strerror(errno));
+    begin_report();
+    if (options.mode != MODE_CHECK)
+        return fix_card(places, options.mode);
     return check_card(places);
 }

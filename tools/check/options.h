@@ -6,7 +6,15 @@
 
 #include <string>
 
+// What the run does: a check, or tavro.conf's sure remedies first.
+enum CheckMode {
+    MODE_CHECK,
+    MODE_FIX,   // --fix: tavro.conf mended, then the card checked
+    MODE_DIFF,  // --diff: what --fix would change, and the check with it; nothing written
+};
+
 struct CheckOptions {
+    int mode = MODE_CHECK;  // a CheckMode
     std::string start;   // START as given: holds tavro.conf and Vera.ttf
     std::string tree;    // TREE as given: the folder walked (START by default)
     std::string mount;   // --sd MOUNT, or empty
@@ -28,7 +36,7 @@ struct CheckPlaces {
 };
 
 // False, with what is wrong, when the arguments are not
-// [--sd MOUNT | --no-sd] START [TREE].
+// [--fix | --diff] [--sd MOUNT | --no-sd] START [TREE].
 bool parse_arguments(int argc, char **argv, CheckOptions *options, std::string *why);
 // EXIT_CLEAN with places filled, or EXIT_UNUSABLE with the reason on
 // standard error: START is not a readable folder, TREE or MOUNT is not a

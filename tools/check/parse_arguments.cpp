@@ -30,7 +30,14 @@ bool parse_arguments(int argc, char **argv, CheckOptions *options, std::string *
     for (int i = 1; i < argc && why->empty(); i++) {
         std::string arg = argv[i];
         bool card_option = arg == "--sd" || arg == "--no-sd";
-        if ((arg == "--sd" && sd) || (arg == "--no-sd" && options->no_sd)) {
+        int mode = arg == "--fix" ? MODE_FIX : arg == "--diff" ? MODE_DIFF : MODE_CHECK;
+        if (mode != MODE_CHECK && options->mode == mode) {
+            *why = arg + " given twice";
+        } else if (mode != MODE_CHECK && options->mode != MODE_CHECK) {
+            *why = "--fix and --diff do not go together";
+        } else if (mode != MODE_CHECK) {
+            options->mode = mode;
+        } else if ((arg == "--sd" && sd) || (arg == "--no-sd" && options->no_sd)) {
             *why = arg + " given twice";
         } else if (card_option && (sd || options->no_sd)) {
             // They say opposite things.

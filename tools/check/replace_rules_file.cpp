@@ -87,6 +87,8 @@ int replace_rules_file(int folder, const std::string &old_bytes, const std::stri
 {
     *replacement = RulesReplacement();
     if (old_bytes == new_bytes) {
+        if (!remove_leftover(folder, replacement))
+            return replacement->result;
         replacement->lines.push_back(std::string(RULES_FILE) + " needs no change; nothing written.");
         return replacement->result = REPLACE_NOT_NEEDED;
     }

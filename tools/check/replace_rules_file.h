@@ -29,15 +29,20 @@ const std::string RULES_TEMPORARY = std::string(RULES_FILE) + ".new";
 // The backups: tavro.conf.bak, then tavro.conf.bak2 up to LAST_BACKUP.
 const std::string RULES_BACKUP = std::string(RULES_FILE) + ".bak";
 const int LAST_BACKUP = 99;
+// The old bytes go here first and are moved to the backup's name once
+// whole, so that no cut-off run leaves an empty or partial backup.
+const std::string BACKUP_TEMPORARY = RULES_BACKUP + ".new";
 
 // Replaces tavro.conf in the folder open at `folder` (O_RDONLY |
 // O_DIRECTORY) with new_bytes; old_bytes are its bytes as they were read
 // before. The result (a ReplaceResult) is returned and kept in
-// *replacement with the lines to print.
+// *replacement with the lines to print. Where new_bytes are old_bytes
+// nothing is written, but what a cut-off run left is removed all the same.
 int replace_rules_file(int folder, const std::string &old_bytes, const std::string &new_bytes,
                        RulesReplacement *replacement);
 
-// 1 when the folder holds something named like the temporary file: what
-// a cut-off run leaves, which the next replace removes (or, when it is no
-// plain file, refuses to), else 0. For the check to warn of.
-int leftover_temporary(int folder);
+// The names of the temporary files the folder holds (BACKUP_TEMPORARY,
+// RULES_TEMPORARY): what a cut-off run leaves, which the next replace
+// removes (or, when one is no plain file, refuses to). For the check to
+// warn of.
+std::vector<std::string> leftover_temporaries(int folder);

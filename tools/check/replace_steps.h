@@ -52,11 +52,12 @@ int read_back(int folder, std::string *bytes, StepFailure *failed);
 // fault. 0, or -1 with *failed said.
 int flush_folder(int folder, StepFailure *failed);
 
-// The old bytes written whole under the first backup name the folder does
-// not hold in any case of its letters; its name in replacement->backup
-// and a line that says it. 1 when made; 0 when not, with the lines why.
+// The old bytes written whole under BACKUP_TEMPORARY, then moved, over
+// nothing, to the first backup name the folder does not hold in any case
+// of its letters; its name in replacement->backup and a line that says
+// it. 1 when made; 0 when not, with the lines why.
 int back_up_rules(int folder, const std::string &old_bytes, mode_t mode, RulesReplacement *replacement);
 
-// A temporary file a cut-off run left, removed. 1 when the name is free
-// now; 0 when it is not, with the lines why.
+// The temporary files a cut-off run left, removed. 1 when their names
+// are free now; 0 when one is not, with the lines why.
 int remove_leftover(int folder, RulesReplacement *replacement);

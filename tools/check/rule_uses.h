@@ -22,6 +22,16 @@ struct PendingLine {
     bool lowered;  // a case hint on names the console shows in lower case
 };
 
+// An end of names that a suffix matches but for case, as the names spell
+// it, and whether a file that starts today ends so.
+struct CaseSpelling {
+    std::string end;
+    bool starts_today = false;
+};
+// The spellings a rule keeps: one is all the case remedy can use, the
+// second says there are more.
+const size_t CASE_SPELLINGS_KEPT = 2;
+
 struct RuleUse {
     bool used = false;             // some file under TREE takes the rule, or would as this PC spells it
     bool used_on_console = false;  // some file takes it as the console shows its name
@@ -38,6 +48,12 @@ struct RuleUse {
     // Folders' lines of files it matches only as this PC spells them, which
     // end in advice that depends on whether it takes files on the console.
     std::vector<size_t> pc_only_lines;
+    // In the card's view, for --fix: whether a name ends in the suffix as
+    // written, and the other spellings of that end, the first
+    // CASE_SPELLINGS_KEPT (more_spellings when there were more).
+    bool ends_as_written = false;
+    std::vector<CaseSpelling> case_spellings;
+    bool more_spellings = false;
 };
 
 struct RuleUses {

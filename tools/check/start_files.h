@@ -24,6 +24,15 @@ void check_font_file(Findings *findings);
 RulesText read_rules(LaunchRules *rules, bool console_view, std::vector<std::string> *rule_lines,
                      Findings *findings);
 
+// The file `name` read whole, also when it was swapped since it was
+// looked at: opened without waiting, so that a FIFO cannot block the
+// check, and read only while it is a regular file. False with a reason.
+bool read_regular_file(const std::string &name, std::string *bytes, std::string *why);
+
+// Warnings for the temporary files a tavro-check --fix that was cut off
+// left beside tavro.conf.
+void check_leftovers(Findings *findings);
+
 // The name tavro.conf is read by, or "" with a warning: with
 // `console_view`, one spelt otherwise but for case where tavro.conf is
 // missing, as the console's FAT finds it.

@@ -68,8 +68,11 @@ void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
         line.append("no rule");
     else
         append_exec_line(&line, command, name);
-    print_line(line);
+    if (walk->listing)
+        print_line(line);
     note_matches(walk, folder, pc_name, name, rule, path);
+    if (walk->console_view)
+        note_case_spellings(walk, name, rule);
 
     struct stat target = {};
     OddKind odd;

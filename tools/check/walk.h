@@ -19,8 +19,10 @@
 // view: --sd or a FAT mount) names are matched as the console's FAT
 // driver shows them, launchers looked up as it finds them, and every file
 // may run.
+// Without `listing` no file line is printed: the findings and the record
+// alone.
 RuleUses walk_tree(const std::string &tree_path, const std::string &console_path, bool console_view,
-                   const LaunchRules *rules, Findings *findings);
+                   bool listing, const LaunchRules *rules, Findings *findings);
 
 // Folders are opened by descriptor, never through a symlink, and only
 // for reading; O_NONBLOCK keeps even a mistaken open of a FIFO from
@@ -40,6 +42,7 @@ struct Walk {
     bool console_view;  // the card's view: names and lookups as the console's FAT driver has them
     std::string lower_suffixes[MAX_RULES];  // each rule's suffix, case folded as FAT folds it
     std::string path, line;  // a file's, kept for their buffers
+    bool listing = true;     // the file lines printed
 };
 
 // A place in the walk: relative to TREE as this machine spells it, and as
@@ -113,6 +116,9 @@ bool odd_kind(int dirfd, const char *name, struct stat *target, OddKind *odd);
 // and those it would take but for case.
 void note_matches(Walk *walk, FolderVisit *folder, const std::string &pc_name, const std::string &name, int rule,
                   const std::string &path);
+// In the card's view, the ends of the file's name (as the console shows
+// it) that each rule's suffix matches but for case; `rule` takes it today.
+void note_case_spellings(Walk *walk, const std::string &name, int rule);
 // Rule `rule`'s relative launcher, looked for in the folder once.
 void note_relative_use(Walk *walk, FolderVisit *folder, int rule);
 

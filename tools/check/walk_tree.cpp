@@ -5,10 +5,10 @@
 #include <cerrno>
 
 RuleUses walk_tree(const std::string &tree_path, const std::string &console_path, bool console_view,
-                   const LaunchRules *rules, Findings *findings)
+                   bool listing, const LaunchRules *rules, Findings *findings)
 {
     RuleUses uses;
-    Walk walk = {rules, findings, &uses, console_view, {}, {}, {}};
+    Walk walk = {rules, findings, &uses, console_view, {}, {}, {}, listing};
     for (int i = 0; i < rules->count; i++)
         walk.lower_suffixes[i] = ascii_lower(rules->suffixes[i]);
     // TREE itself may be a symlink.

@@ -1,0 +1,301 @@
+// tavro-check --fix and --diff on small cards, end to end: the Notepad
+// card's diff and its fix, a second fix, a tavro.conf with other names
+// refused, a clean card, the case remedy as the walk weighs it, and what
+// a cut-off run left.
+#include "check_run.h"
+
+#include "fix_probe.h"
+#include "fixture_trees.h"
+#include "temp_tree.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+std::string utf16le(const std::string &ascii)
+{
+    std::string out;
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// As Notepad saves it: UTF-16 with a byte-order mark, CRLF, a "#" line,
+// a glob and an "=".
+const std::string NOTEPAD = "\xFF\xFE" + utf16le("# my games\r\n*.gpe *\r\nnes = /mnt/sd/fceu/fceu.gpe\r\n");
+const std::string NOTEPAD_FIXED = ".gpe *\r\nnes /mnt/sd/fceu/fceu.gpe\r\n";
+
+// What --fix and --diff print of it before anything is written.
+const std::string NOTEPAD_FIX_LINES =
+    "--- tavro.conf (UTF-16, decoded)\n"
+    "+++ tavro.conf\n"
+    "@@ -1,3 +1,2 @@\n"
+    "-# my games\r\n"
+    "-*.gpe *\r\n"
+    "-nes = /mnt/sd/fceu/fceu.gpe\r\n"
+    "+.gpe *\r\n"
+    "+nes /mnt/sd/fceu/fceu.gpe\r\n"
+    "fixed: tavro.conf: re-encoded from UTF-16 (little-endian, with a byte-order mark) as UTF-8, which tavro reads\n"
+    "fixed: tavro.conf: line 1: removed the comment line \"# my games\": tavro has no comments, and would read its "
+    "words as suffixes and launchers\n"
+    "fixed: tavro.conf: line 2: suffix \"*.gpe\" is now \".gpe\": tavro has no wildcards, and a suffix matches the "
+    "end of a name\n"
+    "fixed: tavro.conf: line 3: removed \"=\" between \"nes\" and \"/mnt/sd/fceu/fceu.gpe\": tavro takes a suffix, "
+    "white space, then its launcher\n";
+
+const std::string DIFF_REPORT = "Nothing written (--diff). The card as --fix would leave it:\n";
+const std::string FIXED_REPORT = "The card as it is now:\n";
+const std::string WRITTEN = "Backed up tavro.conf as tavro.conf.bak.\n"
+                            "Wrote the new tavro.conf.\n"
+                            "Eject the card before pulling it out: until then the new tavro.conf may not be on it.\n";
+
+bool same(const FolderState &a, const FolderState &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const auto &entry : a) {
+        auto other = b.find(entry.first);
+        if (other == b.end() || other->second.mode != entry.second.mode ||
+            other->second.inode != entry.second.inode || other->second.bytes != entry.second.bytes)
+            return false;
+    }
+    return true;
+}
+
+// out without its beginning, which must be `begin`; "" when it is not.
+std::string after(const std::string &out, const std::string &begin)
+{
+    EXPECT_EQ(out.substr(0, begin.size()), begin);
+    return out.compare(0, begin.size(), begin) == 0 ? out.substr(begin.size()) : "";
+}
+
+// START with Vera.ttf and tavro.conf, and TREE, its folder games/ with
+// one game: the listing leaves out the files --fix makes beside
+// tavro.conf, so that the reports of two runs can be compared whole.
+struct Card {
+    TempDir dir;
+    std::string start, tree;
+    explicit Card(const std::string &rules)
+    {
+        start = real_path(dir.path);
+        tree = start + "/games";
+        add_font(start);
+        write_file(start + "/tavro.conf", rules);
+        make_dir(tree);
+        add_program(tree + "/tetris.gpe");
+    }
+};
+
+TEST(CheckFix, TheNotepadCardsDiffIsShownAndNothingWritten)
+{
+    Card card(NOTEPAD);
+    FolderState before = folder_state(card.start);
+    CheckRun diff = run_check({"--diff", card.start, card.tree});
+    EXPECT_EQ(diff.exit_code, 0) << diff.out;
+    std::string report = after(diff.out, NOTEPAD_FIX_LINES + DIFF_REPORT);
+    EXPECT_EQ(diff.err, "");
+    EXPECT_TRUE(same(before, folder_state(card.start))) << names_in(folder_state(card.start));
+    // The report is the one a check of the fixed card prints.
+    EXPECT_NE(report.find("rule 1: .gpe *\nrule 2: nes /mnt/sd/fceu/fceu.gpe\ntetris.gpe: Exec: ./tetris.gpe "
+                          "tetris.gpe\n"),
+              std::string::npos)
+        << report;
+
+    CheckRun fix = run_check({"--fix", card.start, card.tree});
+    EXPECT_EQ(fix.exit_code, 0) << fix.out;
+    EXPECT_EQ(after(fix.out, NOTEPAD_FIX_LINES + WRITTEN + FIXED_REPORT), report);
+    FolderState fixed = folder_state(card.start);
+    EXPECT_EQ(read_file(card.start + "/tavro.conf"), NOTEPAD_FIXED);
+    EXPECT_EQ(read_file(card.start + "/tavro.conf.bak"), NOTEPAD);
+    EXPECT_EQ(fixed.size(), before.size() + 1) << names_in(fixed);
+    EXPECT_EQ(run_check({card.start, card.tree}).out, report);
+
+    CheckRun again = run_check({"--fix", card.start, card.tree});
+    EXPECT_EQ(again.exit_code, 0) << again.out;
+    EXPECT_EQ(again.out, "Nothing to fix in tavro.conf.\n" + FIXED_REPORT + report);
+    EXPECT_TRUE(same(fixed, folder_state(card.start))) << names_in(folder_state(card.start));
+}
+
+struct OtherNames {
+    const char *what;
+    int (*make)(const char *file, const char *name);
+    const char *line;
+};
+
+const OtherNames OTHER_NAMES[] = {
+    {"a symbolic link", symlink, "tavro.conf not written: it is a symbolic link; fix the file it points to instead."},
+    {"a hard link", link,
+     "tavro.conf not written: it has 2 names (hard links), and only this one would get the new bytes."},
+};
+
+TEST(CheckFix, ATavroConfWithOtherNamesIsRefusedWithTheReason)
+{
+    for (const OtherNames &o : OTHER_NAMES) {
+        SCOPED_TRACE(o.what);
+        Card card("");
+        unlink((card.start + "/tavro.conf").c_str());
+        write_file(card.start + "/rules.txt", NOTEPAD);
+        ASSERT_EQ(o.make((card.start + "/rules.txt").c_str(), (card.start + "/tavro.conf").c_str()), 0);
+        FolderState before = folder_state(card.start);
+        CheckRun fix = run_check({"--fix", card.start, card.tree});
+        EXPECT_EQ(fix.exit_code, 2) << fix.out;
+        // What the fix would be is shown all the same, then why not.
+        EXPECT_EQ(fix.out, NOTEPAD_FIX_LINES + o.line + "\n");
+        EXPECT_TRUE(same(before, folder_state(card.start))) << names_in(folder_state(card.start));
+    }
+}
+
+TEST(CheckFix, ACleanCardHasNothingToFix)
+{
+    Card card("gpe *\n");
+    FolderState before = folder_state(card.start);
+    for (const char *mode : {"--fix", "--diff"}) {
+        SCOPED_TRACE(mode);
+        CheckRun run = run_check({mode, card.start, card.tree});
+        EXPECT_EQ(run.exit_code, 0) << run.out;
+        EXPECT_EQ(run.out, "Nothing to fix in tavro.conf.\n" +
+                               (std::string(mode) == "--fix" ? FIXED_REPORT : DIFF_REPORT) +
+                               "rule 1: gpe *\ntetris.gpe: Exec: ./tetris.gpe tetris.gpe\n");
+        EXPECT_TRUE(same(before, folder_state(card.start))) << names_in(folder_state(card.start));
+    }
+}
+
+TEST(CheckFix, WhatRemainsIsInTheExitStatus)
+{
+    // A launcher that is missing stays so: --diff says what --fix leaves.
+    Card card("\xEF\xBB\xBFgpe ./run-gpe\n");
+    for (const char *mode : {"--diff", "--fix"}) {
+        SCOPED_TRACE(mode);
+        CheckRun run = run_check({mode, card.start, card.tree});
+        EXPECT_EQ(run.exit_code, 1) << run.out;
+        EXPECT_EQ(run.warnings,
+                  (std::vector<std::string>{
+                      "warning: rule 1 \"gpe ./run-gpe\": ./run-gpe is relative; tavro looks for it in the browsed "
+                      "folder, not on PATH",
+                      "warning: rule 1 \"gpe ./run-gpe\": ./run-gpe is missing"}))
+            << run.out;
+    }
+    EXPECT_EQ(read_file(card.start + "/tavro.conf"), "gpe ./run-gpe\n");
+
+    Card missing("");
+    unlink((missing.start + "/tavro.conf").c_str());
+    CheckRun run = run_check({"--fix", missing.start, missing.tree});
+    EXPECT_EQ(run.exit_code, 1) << run.out;
+    EXPECT_EQ(run.out.rfind("tavro.conf cannot be read (No such file or directory); nothing to fix.\n" + FIXED_REPORT,
+                            0),
+              0u)
+        << run.out;
+    EXPECT_EQ(folder_state(missing.start).count("tavro.conf"), 0u);
+}
+
+// --- the case of a suffix, weighed by the walk --------------------------
+
+struct CaseRow {
+    const char *what;
+    std::string rules;
+    std::vector<std::string> files;  // under the card's root
+    bool card_view;                  // --sd: the console's view
+    std::vector<std::string> fixed;  // the "fixed: " lines
+};
+
+const std::string GPE_NOW_GPE =
+    "fixed: tavro.conf: line 1: rule 1's suffix \"gpe\" is now \"GPE\", as the card's names spell it: tavro matches "
+    "case";
+
+const CaseRow CASE_ROWS[] = {
+    {"every name in one spelling", "gpe *\n", {"Tetris.GPE", "sub/Other.GPE"}, true, {GPE_NOW_GPE}},
+    {"each rule its own", "gpe *\nnes *\n", {"Tetris.GPE", "Zelda.NES"}, true,
+     {GPE_NOW_GPE, "fixed: tavro.conf: line 2: rule 2's suffix \"nes\" is now \"NES\", as the card's names spell it: "
+                   "tavro matches case"}},
+    {"a name that ends in the suffix as written", "gpe *\n", {"Tetris.GPE", "pac.gpe"}, true, {}},
+    {"two spellings", "gpe *\n", {"Tetris.GPE", "Pac.Gpe"}, true, {}},
+    // It starts today with rule 2, which the respelt rule 1 would take first.
+    {"a name another rule takes today", "gpe *\ns.GPE ./x\n", {"Tetris.GPE"}, true, {}},
+    // The console shows TETRIS.GPE as tetris.gpe, which the rule takes.
+    {"a bare 8.3 name in capitals", "gpe *\n", {"TETRIS.GPE"}, true, {}},
+    {"this machine's view", "gpe *\n", {"Tetris.GPE"}, false, {}},
+};
+
+std::vector<std::string> starting_with(const std::string &out, const std::string &prefix)
+{
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        std::string line = out.substr(start, end - start);
+        if (line.rfind(prefix, 0) == 0)
+            found.push_back(line);
+        start = end == std::string::npos ? out.size() : end + 1;
+    }
+    return found;
+}
+
+TEST(CheckFix, ASuffixsCaseIsChangedOnlyWhereTheCardShowsItIsSure)
+{
+    for (const CaseRow &row : CASE_ROWS) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        std::string card = real_path(dir.path);
+        add_font(card);
+        write_file(card + "/tavro.conf", row.rules);
+        for (const std::string &file : row.files) {
+            size_t slash = file.rfind('/');
+            if (slash != std::string::npos)
+                make_dir(card + "/" + file.substr(0, slash));
+            write_file(card + "/" + file, "");
+        }
+        std::vector<std::string> args = {"--diff", card};
+        if (row.card_view)
+            args = {"--diff", "--sd", card, card};
+        CheckRun run = run_check(args);
+        EXPECT_EQ(starting_with(run.out, "fixed: "), row.fixed) << run.out;
+        EXPECT_EQ(read_file(card + "/tavro.conf"), row.rules);
+        // Where it is changed, every name takes the rule as its spelling ends.
+        if (!row.fixed.empty()) {
+            EXPECT_EQ(run.exit_code, 0) << run.out;
+            EXPECT_EQ(said_of(run, "Tetris.GPE"), "Exec: ./Tetris.GPE Tetris.GPE") << run.out;
+        }
+    }
+}
+
+// --- what a cut-off --fix left --------------------------------------------
+
+struct Leftover {
+    const char *name;
+    const char *warning;
+};
+
+const Leftover LEFTOVERS[] = {
+    {"tavro.conf.new",
+     "warning: tavro.conf.new: left by a tavro-check --fix that was cut off; tavro never reads it, and tavro.conf "
+     "holds what it held before that run: tavro-check --fix removes it, or delete it"},
+    {"tavro.conf.bak.new",
+     "warning: tavro.conf.bak.new: an unfinished backup, left by a tavro-check --fix that was cut off; tavro never "
+     "reads it, and tavro.conf holds what it held before that run: tavro-check --fix removes it, or delete it"},
+};
+
+TEST(CheckFix, ALeftoverOfACutOffRunIsWarnedOfAndTheNextFixRemovesIt)
+{
+    for (const Leftover &l : LEFTOVERS) {
+        SCOPED_TRACE(l.name);
+        Card card("gpe *\n");
+        write_file(card.start + "/" + l.name, "gpe");
+        CheckRun check = run_check({card.start, card.tree});
+        EXPECT_EQ(check.exit_code, 1) << check.out;
+        EXPECT_EQ(check.warnings, std::vector<std::string>{l.warning}) << check.out;
+
+        CheckRun fix = run_check({"--fix", card.start, card.tree});
+        EXPECT_EQ(fix.exit_code, 0) << fix.out;
+        EXPECT_EQ(fix.out, "Nothing to fix in tavro.conf.\nRemoved " + std::string(l.name) +
+                               ", left by a run that was cut off.\ntavro.conf needs no change; nothing written.\n" +
+                               FIXED_REPORT + "rule 1: gpe *\ntetris.gpe: Exec: ./tetris.gpe tetris.gpe\n");
+        EXPECT_EQ(folder_state(card.start).count(l.name), 0u);
+        EXPECT_EQ(read_file(card.start + "/tavro.conf"), "gpe *\n");
+    }
+}
+
+}  // namespace
