@@ -1,26 +1,12 @@
 #include "walk.h"
 
+#include "ascii_lower.h"
 #include "fat_names.h"
 #include "message_text.h"
 
 static bool ends_with(const std::string &text, const std::string &end)
 {
     return end.size() <= text.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// Whether text ends in lower_end, a suffix case folded already, but for
-// the case of ASCII letters.
-static bool ends_folded(const std::string &text, const std::string &lower_end)
-{
-    if (lower_end.size() > text.size())
-        return false;
-    size_t start = text.size() - lower_end.size();
-    for (size_t i = 0; i < lower_end.size(); i++) {
-        char c = text[start + i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower_end[i])
-            return false;
-    }
-    return true;
 }
 
 // In this machine's view, a bare 8.3 name in capitals is in lower case on
@@ -43,7 +29,7 @@ static void note_case_only(Walk *walk, const std::string &pc_name, const std::st
         RuleUse &use = walk->uses->by_rule[i];
         // A name that ends in the suffix as written, but that an earlier
         // rule takes, is no matter of case.
-        if (use.used || !ends_folded(name, walk->lower_suffixes[i]) || ends_with(name, rules->suffixes[i]))
+        if (use.used || !ends_case_blind(name, walk->lower_suffixes[i]) || ends_with(name, rules->suffixes[i]))
             continue;
         if (!lowered_there(walk, pc_name, i)) {
             if (use.case_only.empty())
@@ -62,7 +48,7 @@ static void hint_case(Walk *walk, FolderVisit *folder, const std::string &pc_nam
 {
     const LaunchRules *rules = walk->rules;
     int i = 0;
-    while (i < rules->count && !ends_folded(name, walk->lower_suffixes[i]))
+    while (i < rules->count && !ends_case_blind(name, walk->lower_suffixes[i]))
         i++;
     if (i == rules->count)
         return;
