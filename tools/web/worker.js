@@ -14,13 +14,17 @@
 
 // The report goes to a file, as it would to a pipe or file on the command
 // line: written in whole buffers, not a character at a time to a
-// terminal's line callback.
+// terminal's line callback. Appended to: tavro-check catches its own
+// output with dup and dup2 now and then, and this emscripten's copies of a
+// descriptor keep a position each, so that a plain stream would write the
+// lines after a catch over the first ones.
 const REPORT = "/tmp/report.txt";
 function reportToFile(FS) {
     const stdout = FS.getStream(1);
     if (stdout)
         FS.close(stdout);
-    const stream = FS.open(REPORT, "w");
+    FS.writeFile(REPORT, "");
+    const stream = FS.open(REPORT, "a");
     if (stream.fd !== 1)
         throw new Error("the report file did not become standard output");
 }
