@@ -3,14 +3,15 @@
 // command line on the same card. The download must be, byte for byte, the
 // file `tavro-check --fix` writes on a copy of the card, and the diff the
 // one `tavro-check --diff` prints; where nothing is sure to fix, or the
-// card is clean, nothing is offered.
+// card is clean, nothing is offered. The fix part's picture is
+// build/web/fix-section.png.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { CHECK, PAGE_URL, VERA_TTF, chooseFolder, foreignRequests, makeCard, openPage, removeCard, startBrowser, stopBrowser }
+import { CHECK, PAGE, PAGE_URL, VERA_TTF, chooseFolder, foreignRequests, makeCard, openPage, removeCard, startBrowser, stopBrowser }
     from "./harness.mjs";
 
 const started = await startBrowser();
@@ -137,6 +138,8 @@ describe("the corrected tavro.conf", { skip: started.skip }, () => {
         assert.match(shown.steps, /tavro \(1\)\.conf/);
         assert.match(shown.steps, /Eject the card/);
         assert.match(shown.after, /no warnings/);
+        // Its picture, for a look (build/web/fix-section.png).
+        await (await page.$("#fix")).screenshot({ path: join(dirname(PAGE), "fix-section.png") });
 
         const ended = downloaded(client, saved);
         await page.click("#fix-download");
