@@ -264,6 +264,7 @@
 
     function begin(card) {
         $("report").hidden = true;
+        withdrawDownload();
         tavroScreen.stop();
         $("screen-view").hidden = true;
         if (!card || card.entries.length === 0) {
@@ -380,6 +381,99 @@
             select.append(new Option(folder + " (" + n + ")", folder));
     }
 
+    // What tavro-check --fix printed on the page's copy of the card: the
+    // diff (from "--- " up to the first "fixed: " or "not fixed: " line),
+    // those lines, what the writer said, then the check of the card as it
+    // is now.
+    const AFTER_FIX = "The card as it is now:";
+    function parseFix(lines) {
+        const parts = { diff: [], changed: [], unfixed: [], said: [], warnings: 0, checked: false };
+        let i = 0;
+        const remedy = (line) => line.startsWith("fixed: ") || line.startsWith("not fixed: ");
+        if (lines.length > 0 && lines[0].startsWith("--- "))
+            while (i < lines.length && !remedy(lines[i]))
+                parts.diff.push(lines[i++]);
+        for (; i < lines.length && lines[i] !== AFTER_FIX; i++) {
+            if (lines[i].startsWith("fixed: "))
+                parts.changed.push(lines[i].slice("fixed: ".length));
+            else if (lines[i].startsWith("not fixed: "))
+                parts.unfixed.push(lines[i].slice("not fixed: ".length));
+            else
+                parts.said.push(lines[i]);
+        }
+        parts.checked = i < lines.length;
+        parts.warnings = lines.slice(i).filter((line) => line.startsWith("warning: ")).length;
+        return parts;
+    }
+
+    // The diff's lines, a taken-out one as <del> and a put-in one as <ins>:
+    // marked by their first character, and to a screen reader, not by
+    // colour alone. Each keeps its own line end (a CR where the file had
+    // CRLF), as the command line prints it.
+    function fillDiff(pre, diff) {
+        const lines = document.createDocumentFragment();
+        diff.forEach((line, i) => {
+            const head = line.startsWith("--- ") || line.startsWith("+++ ");
+            const tag = head ? "span" : line.startsWith("-") ? "del" : line.startsWith("+") ? "ins" : "span";
+            const item = document.createElement(tag);
+            item.className = head ? "head" : "";
+            item.textContent = line;
+            lines.append(item);
+            if (i + 1 < diff.length)
+                lines.append("\n");
+        });
+        pre.replaceChildren(lines);
+    }
+
+    let downloadUrl = null;
+    function withdrawDownload() {
+        if (downloadUrl)
+            URL.revokeObjectURL(downloadUrl);
+        downloadUrl = null;
+        $("fix-download").removeAttribute("href");
+        $("fix-offer").hidden = true;
+    }
+
+    // The fix, where the check warned. The download is the file --fix
+    // wrote on the page's copy, byte for byte, offered as bytes (octet-
+    // stream, so that no browser re-encodes it as text).
+    function showFix(start, fix) {
+        withdrawDownload();
+        $("fix").hidden = !fix;
+        if (!fix)
+            return;
+        const parts = parseFix(fix.lines);
+        const written = fix.status !== 2 && fix.bytes;
+        fillDiff($("fix-diff"), parts.diff);
+        $("fix-diff-box").hidden = parts.diff.length === 0;
+        fillList($("fix-changed"), parts.changed);
+        fillList($("fix-unfixed"), parts.unfixed.map((line) => "Not fixed: " + line));
+        if (written)
+            $("fix-summary").textContent = "tavro-check can mend this tavro.conf: " +
+                count(parts.changed.length, "change", "changes") + ". Download the corrected file and put it on the card " +
+                "in place of the old one.";
+        else if (fix.status === 2)
+            $("fix-summary").textContent = "tavro-check could not make the corrected file here: " +
+                parts.said.concat(fix.errors).join(" ");
+        else
+            $("fix-summary").textContent = parts.said.join(" ") +
+                " What tavro-check cannot be sure of is for you to change by hand.";
+        $("fix-after").textContent = !written ? "" : parts.warnings === 0
+            ? "With the corrected file, tavro-check finds no warnings."
+            : "With the corrected file, " + count(parts.warnings, "warning remains", "warnings remain") +
+              ": see the list under Not fixed.";
+        if (!written)
+            return;
+        downloadUrl = URL.createObjectURL(new Blob([fix.bytes], { type: "application/octet-stream" }));
+        $("fix-download").href = downloadUrl;
+        $("fix-where").textContent = start === ""
+            ? "Put it in the card's top folder, where tavro starts (" + CARD + " on the console), in place of the " +
+              "tavro.conf there."
+            : "Put it in the folder " + start + "/ on the card, where tavro starts (" + cardPath(start) +
+              " on the console), in place of the tavro.conf there.";
+        $("fix-offer").hidden = false;
+    }
+
     // then: once the report is in full.
     function showReport(card, start, result, then) {
         const parts = parseReport(result.lines);
@@ -408,6 +502,7 @@
         $("file-count").textContent = "(" + parts.files.length + ")";
         $("rule-count").textContent = "(" + parts.rules.length + ")";
         fillFolderFilter();
+        showFix(start, result.fix);
         $("report").dataset.status = String(result.status);
         delete $("report").dataset.complete;
         $("report").hidden = false;

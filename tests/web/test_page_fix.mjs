@@ -1,0 +1,186 @@
+// The corrected tavro.conf in the page: the diff, what was changed and
+// what was not, and the file offered as a download, all held to the
+// command line on the same card. The download must be, byte for byte, the
+// file `tavro-check --fix` writes on a copy of the card, and the diff the
+// one `tavro-check --diff` prints; where nothing is sure to fix, or the
+// card is clean, nothing is offered. The fix part's picture is
+// build/web/fix-section.png.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { CHECK, PAGE, PAGE_URL, VERA_TTF, chooseFolder, foreignRequests, makeCard, openPage, removeCard, startBrowser, stopBrowser }
+    from "./harness.mjs";
+
+const started = await startBrowser();
+after(() => stopBrowser(started));
+
+const utf16 = (text) => Buffer.from("\ufeff" + text, "utf16le");
+const TAVRO = { "tavro/tavro.gpe": null, "tavro/Vera.ttf": VERA_TTF };
+const GAMES = { "fceu/fceu.gpe": null, "games/tetris.gpe": null, "games/mario.nes": null };
+
+const CARDS = {
+    notepad: { ...TAVRO, ...GAMES, "tavro/tavro.conf": utf16("# my games\r\n*.gpe *\r\nnes = /mnt/sd/fceu/fceu.gpe\r\n") },
+    // Warns, but --fix is sure of nothing: a ? inside a suffix.
+    unsure: { ...TAVRO, ...GAMES, "tavro/tavro.conf": "ga?e *\nnes /mnt/sd/fceu/fceu.gpe\n" },
+    clean: { ...TAVRO, ...GAMES, "tavro/tavro.conf": "gpe *\nnes /mnt/sd/fceu/fceu.gpe\n" },
+};
+
+// The command line on the card: its --diff output split as the page
+// splits it, and the tavro.conf that --fix writes on a copy (null where it
+// writes none).
+function commandLine(card) {
+    const run = (args, root) => {
+        const out = spawnSync(CHECK, [...args, "--sd", root, join(root, "tavro"), root], { encoding: "utf8" });
+        if (out.error)
+            throw out.error;
+        return out;
+    };
+    const diffRun = run(["--diff"], card);
+    const lines = diffRun.stdout.split(card).join("/mnt/sd").split("\n");
+    const end = lines.findIndex((line) => line.startsWith("fixed: ") || line.startsWith("not fixed: "));
+    const diff = lines[0].startsWith("--- ") ? lines.slice(0, end) : [];
+    const remedies = lines.filter((line) => line.startsWith("fixed: ") || line.startsWith("not fixed: "));
+    const copy = join(mkdtempSync(join(tmpdir(), "tavro-web-fix-")), "card");
+    cpSync(card, copy, { recursive: true });
+    const before = readFileSync(join(copy, "tavro/tavro.conf"));
+    const fixRun = run(["--fix"], copy);
+    const afterFix = readFileSync(join(copy, "tavro/tavro.conf"));
+    rmSync(dirname(copy), { recursive: true, force: true });
+    return {
+        diff, remedies, diffStatus: diffRun.status, fixStatus: fixRun.status,
+        written: fixRun.stdout.includes("Wrote the new tavro.conf.") ? afterFix : null, unchanged: before.equals(afterFix),
+    };
+}
+
+async function readFix(page) {
+    return page.evaluate(() => {
+        const $ = (id) => document.getElementById(id);
+        const link = $("fix-download");
+        return {
+            shown: !$("fix").hidden,
+            diffShown: !$("fix-diff-box").hidden,
+            diff: $("fix-diff").textContent,
+            removed: [...document.querySelectorAll("#fix-diff del")].map((e) => e.textContent),
+            added: [...document.querySelectorAll("#fix-diff ins")].map((e) => e.textContent),
+            label: $("fix-diff").getAttribute("aria-labelledby"),
+            remedies: [...document.querySelectorAll("#fix-changed li")].map((e) => "fixed: " + e.textContent).concat(
+                [...document.querySelectorAll("#fix-unfixed li")].map((e) => "not " + e.textContent.replace(/^Not /, ""))),
+            offered: !$("fix-offer").hidden,
+            href: link.getAttribute("href"),
+            download: link.getAttribute("download"),
+            where: $("fix-where").textContent,
+            steps: $("fix-steps").textContent,
+            after: $("fix-after").textContent,
+        };
+    });
+}
+
+// The files the browser saved in `folder` once a download ends.
+async function downloaded(client, folder, timeout = 20000) {
+    const done = new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error("no download finished")), timeout);
+        client.on("Browser.downloadProgress", (event) => {
+            if (event.state === "completed" || event.state === "canceled") {
+                clearTimeout(timer);
+                resolve(event.state);
+            }
+        });
+    });
+    return done.then((state) => ({ state, files: readdirSync(folder) }));
+}
+
+describe("the corrected tavro.conf", { skip: started.skip }, () => {
+    let opened, client, saved;
+    const made = {};
+    before(async () => {
+        for (const [name, files] of Object.entries(CARDS))
+            made[name] = makeCard(files);
+        opened = await openPage(started.browser);
+        saved = mkdtempSync(join(tmpdir(), "tavro-web-saved-"));
+        client = await opened.page.createCDPSession();
+        await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: saved, eventsEnabled: true });
+        await opened.page.evaluate(() => {
+            window.violations = [];
+            document.addEventListener("securitypolicyviolation", (e) => window.violations.push(e.violatedDirective));
+        });
+    });
+    after(() => {
+        for (const card of Object.values(made))
+            removeCard(card);
+        if (saved)
+            rmSync(saved, { recursive: true, force: true });
+    });
+
+    it("a Notepad card: the diff is --diff's, the download the file --fix writes", async () => {
+        const native = commandLine(made.notepad);
+        assert.equal(native.fixStatus, 0, "the fixed Notepad card checks clean on the command line");
+        assert.ok(native.written && !native.unchanged, "--fix wrote a new tavro.conf");
+        const { page } = opened;
+        await chooseFolder(page, made.notepad);
+        const shown = await readFix(page);
+        assert.ok(shown.shown && shown.diffShown && shown.offered);
+        assert.equal(shown.diff, native.diff.join("\n"));
+        assert.ok(native.diff.some((line) => line.endsWith("\r")), "the diff's lines keep the file's CR");
+        const body = native.diff.filter((line) => !line.startsWith("--- ") && !line.startsWith("+++ "));
+        assert.deepEqual(shown.removed, body.filter((line) => line.startsWith("-")));
+        assert.deepEqual(shown.added, body.filter((line) => line.startsWith("+")));
+        assert.ok(shown.removed.length > 0 && shown.added.length > 0);
+        assert.equal(shown.label, "fix-diff-label");
+        assert.deepEqual(shown.remedies, native.remedies);
+        assert.equal(shown.download, "tavro.conf");
+        assert.match(shown.href, /^blob:/);
+        assert.match(shown.where, /the folder tavro\/ on the card/);
+        assert.match(shown.where, /\/mnt\/sd\/tavro on the console/);
+        assert.match(shown.steps, /exactly tavro\.conf/);
+        assert.match(shown.steps, /tavro \(1\)\.conf/);
+        assert.match(shown.steps, /Eject the card/);
+        assert.match(shown.after, /no warnings/);
+        // Its picture, for a look (build/web/fix-section.png).
+        await (await page.$("#fix")).screenshot({ path: join(dirname(PAGE), "fix-section.png") });
+
+        const ended = downloaded(client, saved);
+        await page.click("#fix-download");
+        const { state, files } = await ended;
+        assert.equal(state, "completed");
+        assert.deepEqual(files, ["tavro.conf"]);
+        assert.ok(readFileSync(join(saved, "tavro.conf")).equals(native.written),
+            "the download is byte for byte what tavro-check --fix writes");
+        rmSync(join(saved, "tavro.conf"));
+        assert.deepEqual(await page.evaluate(() => window.violations), []);
+    });
+
+    it("warnings with nothing sure to fix: the reasons, no diff and no download", async () => {
+        const native = commandLine(made.unsure);
+        assert.equal(native.written, null);
+        assert.ok(native.unchanged && native.remedies.length > 0);
+        await chooseFolder(opened.page, made.unsure);
+        const shown = await readFix(opened.page);
+        assert.ok(shown.shown, "the reasons are shown");
+        assert.equal(shown.diffShown, false);
+        assert.deepEqual(shown.remedies, native.remedies);
+        assert.equal(shown.offered, false);
+        assert.equal(shown.href, null);
+    });
+
+    it("a clean card after a fixed one: no fix part and no download", async () => {
+        const { page } = opened;
+        await chooseFolder(page, made.notepad);
+        assert.match((await readFix(page)).href, /^blob:/);
+        await chooseFolder(page, made.clean);
+        const shown = await readFix(page);
+        assert.equal(await page.$eval("#report", (r) => r.dataset.status), "0");
+        assert.equal(shown.shown, false);
+        assert.equal(shown.offered, false);
+        assert.equal(shown.href, null);
+        assert.equal(existsSync(join(saved, "tavro.conf")), false);
+    });
+
+    it("every request was the page's own, or in memory", () => {
+        assert.ok(opened.requests.includes(PAGE_URL));
+        assert.deepEqual(foreignRequests(opened.requests), []);
+        assert.deepEqual(opened.problems, []);
+    });
+});
