@@ -180,3 +180,16 @@ bool FatCard::remount()
     mount.reset(new FuseMount);
     return mount_fat_image(image, dir, mount.get(), &trouble);
 }
+
+bool same_folder(const FolderState &a, const FolderState &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const auto &entry : a) {
+        auto other = b.find(entry.first);
+        if (other == b.end() || other->second.mode != entry.second.mode ||
+            other->second.inode != entry.second.inode || other->second.bytes != entry.second.bytes)
+            return false;
+    }
+    return true;
+}

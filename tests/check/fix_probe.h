@@ -47,6 +47,8 @@ using FolderState = std::map<std::string, FolderEntry>;
 FolderState folder_state(const std::string &dir);
 // The names, for a failure message.
 std::string names_in(const FolderState &state);
+// The same names, each with the same mode, inode and bytes.
+bool same_folder(const FolderState &a, const FolderState &b);
 // The regular files of from copied into to with their modes: what a child
 // in a mount namespace of its own hands back.
 void copy_folder(const std::string &from, const std::string &to);

@@ -53,19 +53,6 @@ const std::string WRITTEN = "Backed up tavro.conf as tavro.conf.bak.\n"
                             "Wrote the new tavro.conf.\n"
                             "Eject the card before pulling it out: until then the new tavro.conf may not be on it.\n";
 
-bool same(const FolderState &a, const FolderState &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (const auto &entry : a) {
-        auto other = b.find(entry.first);
-        if (other == b.end() || other->second.mode != entry.second.mode ||
-            other->second.inode != entry.second.inode || other->second.bytes != entry.second.bytes)
-            return false;
-    }
-    return true;
-}
-
 // out without its beginning, which must be `begin`; "" when it is not.
 std::string after(const std::string &out, const std::string &begin)
 {
@@ -98,7 +85,7 @@ TEST(CheckFix, TheNotepadCardsDiffIsShownAndNothingWritten)
     EXPECT_EQ(diff.exit_code, 0) << diff.out;
     std::string report = after(diff.out, NOTEPAD_FIX_LINES + DIFF_REPORT);
     EXPECT_EQ(diff.err, "");
-    EXPECT_TRUE(same(before, folder_state(card.start))) << names_in(folder_state(card.start));
+    EXPECT_TRUE(same_folder(before, folder_state(card.start))) << names_in(folder_state(card.start));
     // The report is the one a check of the fixed card prints.
     EXPECT_NE(report.find("rule 1: .gpe *\nrule 2: nes /mnt/sd/fceu/fceu.gpe\ntetris.gpe: Exec: ./tetris.gpe "
                           "tetris.gpe\n"),
@@ -117,7 +104,7 @@ TEST(CheckFix, TheNotepadCardsDiffIsShownAndNothingWritten)
     CheckRun again = run_check({"--fix", card.start, card.tree});
     EXPECT_EQ(again.exit_code, 0) << again.out;
     EXPECT_EQ(again.out, "Nothing to fix in tavro.conf.\n" + FIXED_REPORT + report);
-    EXPECT_TRUE(same(fixed, folder_state(card.start))) << names_in(folder_state(card.start));
+    EXPECT_TRUE(same_folder(fixed, folder_state(card.start))) << names_in(folder_state(card.start));
 }
 
 struct OtherNames {
@@ -145,7 +132,7 @@ TEST(CheckFix, ATavroConfWithOtherNamesIsRefusedWithTheReason)
         EXPECT_EQ(fix.exit_code, 2) << fix.out;
         // What the fix would be is shown all the same, then why not.
         EXPECT_EQ(fix.out, NOTEPAD_FIX_LINES + o.line + "\n");
-        EXPECT_TRUE(same(before, folder_state(card.start))) << names_in(folder_state(card.start));
+        EXPECT_TRUE(same_folder(before, folder_state(card.start))) << names_in(folder_state(card.start));
     }
 }
 
@@ -160,7 +147,7 @@ TEST(CheckFix, ACleanCardHasNothingToFix)
         EXPECT_EQ(run.out, "Nothing to fix in tavro.conf.\n" +
                                (std::string(mode) == "--fix" ? FIXED_REPORT : DIFF_REPORT) +
                                "rule 1: gpe *\ntetris.gpe: Exec: ./tetris.gpe tetris.gpe\n");
-        EXPECT_TRUE(same(before, folder_state(card.start))) << names_in(folder_state(card.start));
+        EXPECT_TRUE(same_folder(before, folder_state(card.start))) << names_in(folder_state(card.start));
     }
 }
 

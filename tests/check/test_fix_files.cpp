@@ -16,19 +16,6 @@ namespace {
 const std::string OLD = "gpe ./run-gpe.sh\n";
 const std::string NEW = "gpe ./run-gpe.sh\nsh ./run-sh.sh\n";
 
-bool same(const FolderState &a, const FolderState &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (const auto &entry : a) {
-        auto other = b.find(entry.first);
-        if (other == b.end() || other->second.mode != entry.second.mode ||
-            other->second.inode != entry.second.inode || other->second.bytes != entry.second.bytes)
-            return false;
-    }
-    return true;
-}
-
 std::string bytes_of(const FolderState &state, const std::string &name)
 {
     auto found = state.find(name);
@@ -99,7 +86,7 @@ TEST(FixFiles, WhatIsNotWrittenIsLeftAsItWas)
         EXPECT_EQ(run.result, "refused");
         EXPECT_EQ(run.lines, std::vector<std::string>{r.line}) << joined(run);
         FolderState after = folder_state(card.path);
-        EXPECT_TRUE(same(before, after)) << "before: " << names_in(before) << "\nafter: " << names_in(after);
+        EXPECT_TRUE(same_folder(before, after)) << "before: " << names_in(before) << "\nafter: " << names_in(after);
     }
 }
 
@@ -123,7 +110,7 @@ TEST(FixFiles, ASecondRunWritesNothing)
     EXPECT_EQ(second.result, "not needed");
     EXPECT_EQ(second.lines, std::vector<std::string>{"tavro.conf needs no change; nothing written."});
     // The same inode too: not even the same bytes written again.
-    EXPECT_TRUE(same(once, folder_state(card.path))) << names_in(folder_state(card.path));
+    EXPECT_TRUE(same_folder(once, folder_state(card.path))) << names_in(folder_state(card.path));
 }
 
 struct Backups {
