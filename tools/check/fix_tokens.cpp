@@ -5,17 +5,10 @@ std::vector<FixToken> fix_tokens(const std::string &text)
 {
     std::vector<FixToken> tokens;
     int line = 1;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (is_rules_space(text[i])) {
-            line += text[i] == '\n';
-            i++;
-            continue;
-        }
+    size_t i = 0, start = 0;
+    while (next_rules_token(text, &i, &line, &start)) {
         FixToken token;
-        token.start = i;
-        while (i < text.size() && !is_rules_space(text[i]))
-            i++;
+        token.start = start;
         token.end = i;
         token.line = line;
         token.text = text.substr(token.start, i - token.start);

@@ -12,16 +12,8 @@ RulesReading read_rules_text(const std::string &text)
 {
     RulesReading r;
     int line = 1;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (is_rules_space(text[i])) {
-            line += text[i] == '\n';
-            i++;
-            continue;
-        }
-        size_t start = i;
-        while (i < text.size() && !is_rules_space(text[i]))
-            i++;
+    size_t i = 0, start = 0;
+    while (next_rules_token(text, &i, &line, &start)) {
         RulesToken token{text.substr(start, std::min(i - start, LONGEST + 1)), line, i - start};
         if (r.count < TOKENS_READ) {
             if (r.stop < 0 && token.size > LONGEST)
