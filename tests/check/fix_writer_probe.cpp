@@ -5,7 +5,7 @@
 // "refused" or "failed"; exits 0 for the first two, 2 for the others.
 //
 // fix_writer_probe --leftover FOLDER prints "leftover" or "none".
-#include "replace_rules_file.h"
+#include "write/write.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Which mount holds a path, and whether it is FAT: on mount tables
 // written out, then on this machine's own with a FAT image mounted
 // through FUSE and a tmpfs whose table line is longer than any buffer.
-#include "card_mount.h"
+#include "card/card.h"
 
 #include "child.h"
 #include "fs_images.h"

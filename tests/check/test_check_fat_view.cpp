@@ -5,7 +5,7 @@
 // with a bare 8.3 name in capitals.
 #include "check_run.h"
 
-#include "card_view.h"
+#include "card/card.h"
 #include "fixture_trees.h"
 #include "fs_images.h"
 

@@ -1,5 +1,5 @@
 // tavro-check --fix end to end under faults: tavro-check-faulty (the
-// checker linked with fix_io_faulty.cpp) with a fault at a write, a flush
+// checker linked with io_calls_faulty.cpp) with a fault at a write, a flush
 // and the renames, or killed at them and run again; and the checker itself
 // on a full FAT card and on a read-only one. Each leaves tavro.conf old
 // byte for byte or new whole, every backup whole, and says so.

@@ -1,6 +1,6 @@
 // Tokens and names cut at a readable length: where the cut falls, that
 // it never splits an escape or a character, and the length it tells.
-#include "message_text.h"
+#include "text/text.h"
 
 #include <gtest/gtest.h>
 

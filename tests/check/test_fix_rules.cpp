@@ -1,7 +1,7 @@
 // tavro.conf's sure remedies (fix_rules_text): each alone and together,
 // what is left as it is and why, and on every row the rules tavro reads
 // from the fixed file and a second fix that changes nothing.
-#include "fix_rules.h"
+#include "fix/fix.h"
 
 #include "caught_stdout.h"
 #include "launch/launch_rules.h"

@@ -1,7 +1,7 @@
 // The fix shown as a unified diff: unified_diff against the real
 // `diff -u` on a table of old and new files and on seeded random edits,
 // and rules_diff on a UTF-16 original.
-#include "fix_rules.h"
+#include "fix/fix.h"
 
 #include "child.h"
 #include "temp_tree.h"

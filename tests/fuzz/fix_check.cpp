@@ -1,8 +1,8 @@
 #include "fix_check.h"
 
-#include "fix_rules.h"
+#include "fix/fix.h"
 #include "rules_check.h"
-#include "rules_reading.h"
+#include "rules/rules_reading.h"
 
 #include <cstdio>
 

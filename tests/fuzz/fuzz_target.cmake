@@ -8,15 +8,16 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 set(fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
 list(TRANSFORM TAVRO_RULES_READER PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE rules_reader)
-include(${CMAKE_SOURCE_DIR}/tools/check/fix_rules.cmake)
+include(${CMAKE_SOURCE_DIR}/tools/check/rooms.cmake)
 add_executable(fuzz_rules
   ${fuzz_dir}/fuzz_rules.cpp
   ${fuzz_dir}/rules_check.cpp
   ${fuzz_dir}/fix_check.cpp
   ${fuzz_dir}/../support/caught_stdout.cpp
   ${rules_reader}
-  ${CMAKE_SOURCE_DIR}/tools/check/rules_reading.cpp
-  ${TAVRO_CHECK_FIX_SOURCES}
+  ${CMAKE_SOURCE_DIR}/tools/check/rules/rules_reading.cpp
+  ${tavro_check_text}
+  ${tavro_check_fix}
   ${CMAKE_SOURCE_DIR}/src/screen/is_valid_utf8.cpp)
 tavro_escaped_ranges(fuzz_rules)
 target_include_directories(fuzz_rules PRIVATE ${CMAKE_SOURCE_DIR}/src ${fuzz_dir}/../support

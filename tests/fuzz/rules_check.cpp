@@ -2,7 +2,7 @@
 
 #include "caught_stdout.h"
 #include "launch/launch_rules.h"
-#include "rules_reading.h"
+#include "rules/rules_reading.h"
 
 #include <cstdio>
 #include <cstdlib>

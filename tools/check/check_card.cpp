@@ -1,12 +1,11 @@
 #include "check_card.h"
 
-#include "card_view.h"
-#include "check_rules.h"
-#include "exit_status.h"
-#include "fix_card.h"
-#include "report.h"
-#include "start_files.h"
-#include "walk.h"
+#include "card/card.h"
+#include "rules/rules.h"
+#include "report/report.h"
+#include "fix/fix.h"
+#include "start/start.h"
+#include "walk/walk.h"
 
 int check_card(const CheckPlaces &places, const CheckPass &pass)
 {

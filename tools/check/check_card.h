@@ -2,8 +2,8 @@
 // walk over TREE and the rules weighed against it, printed as one report.
 #pragma once
 
-#include "fix_rules.h"
-#include "options.h"
+#include "fix/fix.h"
+#include "cli/cli.h"
 
 #include <vector>
 

@@ -2,10 +2,11 @@
 
 #include "app/browser_texts.h"
 #include "check_card.h"
-#include "exit_status.h"
-#include "replace_rules_file.h"
-#include "report.h"
-#include "start_files.h"
+#include "private_start.h"
+#include "fix/fix.h"
+#include "report/report.h"
+#include "write/write.h"
+#include "start/start.h"
 
 #include <csignal>
 #include <cstdio>

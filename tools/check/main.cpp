@@ -5,11 +5,9 @@
 // warnings (notes do not count), 1 with warnings, 2 when START (or an
 // argument) cannot be used or --fix could not write.
 #include "check_card.h"
-#include "exit_status.h"
+#include "report/report.h"
 #include "fix_card.h"
-#include "options.h"
-#include "report.h"
-#include "usage.h"
+#include "cli/cli.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "fix_card.h"
+#include "private_start.h"
 
 #include "app/browser_texts.h"
 

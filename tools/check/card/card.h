@@ -1,0 +1,87 @@
+// The card: which mount holds a path and whether it is FAT as the console
+// reads its card, the names the console's FAT driver shows and how it
+// looks them up, where the card is on the console, and whether the check
+// takes the console's view of TREE.
+#pragma once
+
+#include "report/report.h"
+
+#include <string>
+#include <sys/stat.h>
+
+const char *const CONSOLE_CARD = "/mnt/sd";
+
+enum MountKind { MOUNT_OTHER, MOUNT_FAT, MOUNT_EXFAT };
+
+// One line of /proc/self/mountinfo, its escapes decoded (a space, tab,
+// newline or backslash in a path is written as \040, \011, \012, \134).
+struct MountLine {
+    std::string root;         // the folder of the file system mounted there
+    std::string mount_point;  // where it is mounted
+    std::string fs_type;      // as listed: "vfat", "fuse.fusefat", ...
+    std::string source;       // the device or image, or what the driver calls it
+};
+
+// The mount that holds a path.
+struct PathMount {
+    std::string mount_point;
+    std::string root;
+    std::string fs_type;
+    MountKind kind = MOUNT_OTHER;
+};
+
+// 1 and the line's fields, or 0 when the line is not a mountinfo line
+// (fewer than five fields before the lone "-", or no type and source
+// after it).
+int read_mount_line(const std::string &line, MountLine *out);
+
+// FAT for the kernel's vfat and msdos and FUSE drivers of them (fusefat);
+// exFAT for the kernel's and FUSE's exfat. A bare "fuseblk" names no file
+// system: other.
+MountKind mount_kind(const std::string &fs_type);
+
+// The mount in mountinfo (the text of /proc/self/mountinfo) that holds
+// path, an absolute path without symlinks: the longest mount point that
+// is path or a leading run of its components; of mounts on the same
+// point, the last listed, which is on top. 1 when found, 0 when none
+// holds it (a relative path, an empty table), -1 when a line of the text
+// is not a mountinfo line.
+int find_mount_in(const std::string &mountinfo, const std::string &path, PathMount *mount);
+
+// The same with this process's /proc/self/mountinfo; -1 also when it
+// cannot be read.
+int find_mount(const std::string &path, PathMount *mount);
+
+// The name as the console's FAT driver shows it: a name that fits the 8.3
+// form with no lower-case letter, in lower case; any other name as it is.
+std::string console_name(const std::string &name);
+// Looks path up under the folder dirfd as FAT does, ignoring the case of
+// ASCII letters. 0 with st filled, or an errno value; `found` gets the
+// path with each part spelt as on the card.
+int stat_case_blind(int dirfd, const std::string &path, struct stat *st, std::string *found);
+
+// The places as the check goes through them.
+struct CheckPlaces {
+    std::string tree;          // TREE's real path
+    // The card's mount, as /mnt/sd on the console: MOUNT's real path with
+    // --sd, the FAT mount that holds TREE without it; empty when the check
+    // takes this machine's view. Names, suffixes and launchers are judged
+    // as the console has them exactly when it is set.
+    std::string mount;
+    bool detected = false;     // mount is the FAT mount found holding TREE, not --sd's
+    PathMount tree_mount;      // the mount that holds TREE, when looked up (not with --no-sd)
+    bool tree_mount_known = false;
+    std::string console_tree;  // TREE as the console names it
+};
+
+// TREE as the console names it with the card mounted at mount: the same
+// place under /mnt/sd. False when TREE is not on it.
+bool console_tree_path(const std::string &tree, const std::string &mount, std::string *path);
+// The mount that holds places->tree, kept for the findings; without --sd
+// (places->mount empty) it decides the view: on FAT the console's, the
+// mount point taken as /mnt/sd; on anything else, exFAT included (the
+// console cannot read it), this machine's.
+void take_card_view(const PathMount &mount, CheckPlaces *places);
+// The note that a FAT mount was taken as the card, and the warning that
+// TREE is on exFAT.
+void card_findings(const CheckPlaces &places, Findings *findings);

@@ -1,0 +1,81 @@
+#include "card/card.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+// mount_point is path itself or a leading run of its whole components:
+// /mnt/sd holds /mnt/sd/x, not /mnt/sdcard.
+static bool holds(const std::string &mount_point, const std::string &path)
+{
+    if (mount_point == "/")
+        return true;
+    return path.compare(0, mount_point.size(), mount_point) == 0 &&
+           (path.size() == mount_point.size() || path[mount_point.size()] == '/');
+}
+
+int find_mount_in(const std::string &mountinfo, const std::string &path, PathMount *mount)
+{
+    if (path.empty() || path[0] != '/')
+        return 0;
+    bool found = false;
+    size_t best = 0;
+    for (size_t start = 0; start < mountinfo.size();) {
+        size_t end = mountinfo.find('\n', start);
+        if (end == std::string::npos)
+            end = mountinfo.size();
+        MountLine line;
+        if (!read_mount_line(mountinfo.substr(start, end - start), &line))
+            return -1;
+        start = end + 1;
+        // Equal length is the same point: a later line is mounted on top.
+        if (!holds(line.mount_point, path) || (found && line.mount_point.size() < best))
+            continue;
+        found = true;
+        best = line.mount_point.size();
+        mount->mount_point = line.mount_point;
+        mount->root = line.root;
+        mount->fs_type = line.fs_type;
+        mount->kind = mount_kind(line.fs_type);
+    }
+    return found ? 1 : 0;
+}
+
+// Far beyond any real table (a line is at most a few pages), so that a
+// runaway file cannot take all memory.
+static const size_t MOUNTINFO_LIMIT = 64u << 20;
+
+// The whole file, read in pieces to its end: its lines have no length
+// limit. False when it cannot be opened or read, or is past the limit.
+static bool read_mountinfo(std::string *text)
+{
+    int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char piece[16384];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (text->size() + static_cast<size_t>(n) > MOUNTINFO_LIMIT) {
+            ok = false;
+            break;
+        }
+        text->append(piece, static_cast<size_t>(n));
+    }
+    close(fd);
+    return ok;
+}
+
+int find_mount(const std::string &path, PathMount *mount)
+{
+    std::string text;
+    if (!read_mountinfo(&text))
+        return -1;
+    return find_mount_in(text, path, mount);
+}

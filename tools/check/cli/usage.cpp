@@ -1,0 +1,52 @@
+#include "cli/cli.h"
+
+#include "report/report.h"
+
+#include <cstdio>
+
+static const char USAGE[] = "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] START [TREE]\n";
+
+int usage(const std::string &why)
+{
+    fprintf(stderr, "tavro-check: %s\n", why.c_str());
+    fputs(USAGE, stderr);
+    fputs("(tavro-check --help says more)\n", stderr);
+    return EXIT_UNUSABLE;
+}
+
+int help()
+{
+    fputs(USAGE, stdout);
+    fputs("Shows what tavro, started in START, will do with every file under TREE\n"
+          "(START by default), and what its tavro.conf gets silently wrong. Nothing\n"
+          "is run, and nothing is written but by --fix.\n"
+          "\n"
+          "  --fix       mend in START's tavro.conf what is sure (a byte-order mark,\n"
+          "              UTF-16, # lines, = or : between the words, a * before a\n"
+          "              suffix, a swapped pair, a suffix's case on the card), shown\n"
+          "              as a diff first; the old file is kept as tavro.conf.bak;\n"
+          "              then the card is checked again\n"
+          "  --diff      what --fix would change, and the check with it; nothing is\n"
+          "              written\n"
+          "  --sd MOUNT  the card is mounted at MOUNT here and is /mnt/sd on the\n"
+          "              console; TREE must lie on it\n"
+          "  --no-sd     this machine's view, even where TREE lies on a FAT card\n"
+          "  --help      this text (also -h)\n"
+          "  --version   the version\n"
+          "\n"
+          "A warning is something tavro will do that you did not mean; a note is a\n"
+          "fact, or a limit of the check.\n"
+          "\n"
+          "Exit status: 0 no warnings (notes do not count), 1 warnings, 2 START or\n"
+          "an argument cannot be used (the reason on standard error), or --fix\n"
+          "could not write tavro.conf. With --fix and --diff the warnings are those\n"
+          "of the check with the fixed file.\n",
+          stdout);
+    return EXIT_CLEAN;
+}
+
+int cannot_use(const char *what, const std::string &path, const char *why)
+{
+    fprintf(stderr, "tavro-check: cannot read %s '%s': %s\n", what, path.c_str(), why);
+    return EXIT_UNUSABLE;
+}

@@ -1,0 +1,105 @@
+#include "rules/rules_steps.h"
+
+#include "card/card.h"
+#include "rules/rules.h"
+#include "text/text.h"
+#include "start_file_kind.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static bool is_missing(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
+
+// What keeps a launcher looked up with this result from starting, or ""
+// when it can be run.
+static std::string lookup_problem(int error, const struct stat &st, bool on_fat_card)
+{
+    if (is_missing(error))
+        return "does not exist";
+    if (error != 0)
+        return cannot_be_looked_at(error);
+    return executable_problem(st, on_fat_card);
+}
+
+// The card's path of a launcher under /mnt/sd, without the slashes that
+// lead it or end it: "" is the card's root.
+static std::string card_path(const std::string &launcher)
+{
+    std::string inside = launcher.substr(strlen(CONSOLE_CARD));
+    size_t first = std::min(inside.find_first_not_of('/'), inside.size());
+    size_t last = inside.find_last_not_of('/');
+    return last == std::string::npos || last < first ? "" : inside.substr(first, last + 1 - first);
+}
+
+// The place on this machine of a path on the card at MOUNT.
+static std::string at_mount(const std::string &mount, const std::string &rel)
+{
+    if (rel.empty())
+        return mount;
+    return mount == "/" ? "/" + rel : mount + "/" + rel;
+}
+
+// A launcher under /mnt/sd, looked up on the card at MOUNT as the
+// console's FAT driver finds it: the case of letters does not count, and
+// any file may run. A found file is named as the card spells it.
+static void find_on_card(const std::string &name, const std::string &launcher, const std::string &mount,
+                         Findings *findings)
+{
+    std::string rel = card_path(launcher);
+    int card = open(mount.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st = {};
+    std::string found;
+    int error = 0;
+    if (card < 0)
+        error = errno;
+    else if (rel.empty())
+        error = fstat(card, &st) == 0 ? 0 : errno;
+    else
+        error = stat_case_blind(card, rel, &st, &found);
+    if (card >= 0)
+        close(card);
+    // With a slash at its end, exec wants a folder.
+    if (error == 0 && launcher.back() == '/' && !S_ISDIR(st.st_mode))
+        error = ENOTDIR;
+    std::string problem = lookup_problem(error, st, true);
+    std::string where = error == 0 ? "at " + shortened_path(at_mount(mount, found))
+                                   : "looked for at " + shortened_path(at_mount(mount, rel));
+    if (!problem.empty())
+        warn(findings, name + " " + problem + " (" + where + ")");
+    else
+        note(findings, name + " found on the card, " + where);
+}
+
+void check_absolute(const LaunchRules *rules, int i, const std::string &mount, Findings *findings)
+{
+    std::string launcher = rules->launchers[i];
+    std::string name = rule_name(rules, i) + ": " + shortened(launcher);
+    if (on_console_card(launcher)) {
+        // The card's root is a folder wherever the card is.
+        if (card_path(launcher).empty())
+            warn(findings, name + " is the card's root folder, not a program");
+        else if (mount.empty())
+            note(findings, name + " is on the card; not checked without --sd MOUNT");
+        else
+            find_on_card(name, launcher, mount, findings);
+        return;
+    }
+    // Anywhere else it is the console's own firmware, which this machine
+    // may or may not share.
+    struct stat st = {};
+    int error = stat(launcher.c_str(), &st) == 0 ? 0 : errno;
+    std::string problem = lookup_problem(error, st, false);
+    if (is_missing(error))
+        note(findings, name + " is not on this machine; not checked (it may be in the console's firmware)");
+    else if (!problem.empty())
+        warn(findings, name + " " + problem);
+    else
+        note(findings, name + " found on this machine as an executable file");
+}

@@ -1,0 +1,31 @@
+#include "rules/rules_steps.h"
+
+#include "rules/rules.h"
+#include "text/text.h"
+
+#include <cstring>
+
+// What to write instead. Written the wrong way round,
+// "/mnt/sd/gpsp/gpsp.gpe gba", the launcher's path is in the suffix's
+// place. After a token that shifts the pairs, the suffix may be the
+// launcher of the pair before: advice on the pair would break the file
+// once the shift is mended.
+static std::string remedy(const LaunchRules *rules, int i, const RulesText &text)
+{
+    const char *suffix = rules->suffixes[i], *launcher = rules->launchers[i];
+    if (i >= text.shifted_from)
+        return "; line " + std::to_string(text.shift_line) + " of tavro.conf shifts the pairs: mend that first";
+    if (strchr(launcher, '/') == nullptr && !runs_itself(launcher))
+        return "; the pair looks swapped: write \"" + shortened(launcher) + " " + shortened(suffix) + "\"";
+    return ": write the end of the names it is for, without a folder";
+}
+
+// No name holds a "/", so a suffix with one never matches.
+bool check_slash(const LaunchRules *rules, int i, const RulesText &text, Findings *findings)
+{
+    if (strchr(rules->suffixes[i], '/') == nullptr)
+        return false;
+    warn(findings, rule_name(rules, i) + ": its suffix holds a \"/\", which no name does, so tavro never matches it" +
+                       remedy(rules, i, text));
+    return true;
+}

@@ -1,0 +1,34 @@
+#include "rules/rules.h"
+
+#include "card/card.h"
+
+bool runs_itself(const char *launcher)
+{
+    return std::string(launcher) == "*";
+}
+
+bool is_relative(const char *launcher)
+{
+    return !runs_itself(launcher) && launcher[0] != '/';
+}
+
+bool on_console_card(const std::string &launcher)
+{
+    std::string card = CONSOLE_CARD;
+    return launcher.compare(0, card.size(), card) == 0 &&
+           (launcher.size() == card.size() || launcher[card.size()] == '/');
+}
+
+bool may_execute(const struct stat &st)
+{
+    return (st.st_mode & 0111) != 0;
+}
+
+std::string executable_problem(const struct stat &st, bool on_fat_card)
+{
+    if (S_ISDIR(st.st_mode))
+        return "is a folder, not a program";
+    if (S_ISREG(st.st_mode) && (on_fat_card || may_execute(st)))
+        return "";
+    return "is not an executable file";
+}

@@ -1,0 +1,102 @@
+// tavro.conf's rules judged: what its text tells beyond the rules (read
+// a second time on its own), what the walk found each rule used for, what
+// a launcher is, and the checks of every rule.
+#pragma once
+
+#include "launch/launch_rules.h"
+#include "report/report.h"
+
+#include <cstddef>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+struct RulesText {
+    // False when the file is plainly no rules file, whose rules no one
+    // wrote.
+    bool rules_file = true;
+    // tavro reads the words of a "#" line and a lone "=" or ":" as
+    // suffixes and launchers, so the pairs from there on are not the ones
+    // written: the first rule with such a token among or before its own,
+    // and that token's line. MAX_RULES when there is none.
+    int shifted_from = MAX_RULES;
+    int shift_line = 0;
+};
+
+// "*": the file is run as a program.
+bool runs_itself(const char *launcher);
+// A path that tavro looks up in the browsed folder.
+bool is_relative(const char *launcher);
+// An absolute path under the console's card.
+bool on_console_card(const std::string &launcher);
+// Whether any of the execute permission bits is set.
+bool may_execute(const struct stat &st);
+// "" for a file that can be run, else what it is instead. On the
+// console's FAT card every file may run, whatever this machine's copy of
+// it says.
+std::string executable_problem(const struct stat &st, bool on_fat_card);
+
+// A folder that uses a relative launcher: whether the launcher is there,
+// and the line that says where it would be and what it is.
+struct RelativeUse {
+    bool there;
+    std::string text;
+};
+
+// A walk finding whose end waits for the whole walk, by its index in the
+// walk's findings.
+struct PendingLine {
+    size_t finding;
+    bool lowered;  // a case hint on names the console shows in lower case
+};
+
+// An end of names that a suffix matches but for case, as the names spell
+// it, and whether a file that starts today ends so.
+struct CaseSpelling {
+    std::string end;
+    bool starts_today = false;
+};
+// The spellings a rule keeps: one is all the case remedy can use, the
+// second says there are more.
+const size_t CASE_SPELLINGS_KEPT = 2;
+
+struct RuleUse {
+    bool used = false;             // some file under TREE takes the rule, or would as this PC spells it
+    bool used_on_console = false;  // some file takes it as the console shows its name
+    // The first file it would match but for case, as the report names it;
+    // and the first of those whose name the console shows in lower case,
+    // where this machine's view is taken.
+    std::string case_only;
+    std::string case_only_lowered;
+    std::string case_only_console;  // that name as the console shows it
+    std::vector<RelativeUse> relative_uses;  // one a folder, for a relative launcher
+    // Folders' lines of files it takes but for case, kept only while the
+    // rule's own warning does not tell them.
+    std::vector<PendingLine> case_lines;
+    // Folders' lines of files it matches only as this PC spells them, which
+    // end in advice that depends on whether it takes files on the console.
+    std::vector<size_t> pc_only_lines;
+    // In the card's view, for --fix: whether a name ends in the suffix as
+    // written, and the other spellings of that end, the first
+    // CASE_SPELLINGS_KEPT (more_spellings when there were more).
+    bool ends_as_written = false;
+    std::vector<CaseSpelling> case_spellings;
+    bool more_spellings = false;
+};
+
+struct RuleUses {
+    RuleUse by_rule[MAX_RULES];
+};
+
+// The problems of tavro.conf's second reading, a bounded number of them
+// (fewer for what plainly is no rules file): the token that stops
+// reading, what is lost after it, pairs past the tenth, a last token
+// without a partner. Returns what the text tells the checks of the rules.
+RulesText scan_rules_text(const std::string &text, Findings *findings);
+
+// Every rule, weighed with what the walk found it used for and with what
+// the text of tavro.conf tells: rules that can never win, rules no file
+// takes, launchers that cannot start; none when it is plainly no rules
+// file.
+void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, const RulesText &text,
+                 Findings *findings);

@@ -1,0 +1,63 @@
+#include "start/start.h"
+#include "app/browser_texts.h"
+#include "start_file_kind.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The file may have been swapped since it was looked at: it is opened
+// without waiting, so that a FIFO cannot block the check, and kept only
+// if it is still a regular file. -1 with a reason.
+static int open_regular(const std::string &name, std::string *why)
+{
+    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    const char *not_read = nullptr;
+    if (fstat(fd, &st) != 0)
+        not_read = strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        not_read = "not a regular file";
+    if (not_read == nullptr)
+        return fd;
+    *why = not_read;
+    close(fd);
+    return -1;
+}
+
+bool read_regular_file(const std::string &name, std::string *text, std::string *why)
+{
+    int fd = open_regular(name, why);
+    if (fd < 0)
+        return false;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            text->append(buf, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            *why = strerror(errno);
+            close(fd);
+            return false;
+        }
+    }
+    close(fd);
+    return true;
+}
+
+bool start_file_is_regular(const char *name, Findings *findings)
+{
+    StartFileKind kind = start_file_kind(name, strcmp(name, FONT_FILE) == 0 ? START_FONT : START_RULES);
+    if (kind.readable)
+        return true;
+    warn(findings, name + std::string(": ") + start_file_words(kind));
+    return false;
+}

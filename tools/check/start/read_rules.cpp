@@ -1,0 +1,78 @@
+#include "start/start.h"
+
+#include "app/browser_texts.h"
+#include "start/capture_stdout.h"
+#include "report/consequences.h"
+#include "text/text.h"
+#include "rules/rules.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// load_rules's complaints are caught and shown as warnings, word for
+// word.
+static int load_caught(const std::string &name, LaunchRules *rules, std::string *printed, int *error)
+{
+    StdoutCapture capture;
+    if (!begin_capture(&capture)) {
+        *error = errno;
+        return -1;
+    }
+    errno = 0;
+    int result = load_rules(name.c_str(), rules);
+    *error = errno;
+    *printed = end_capture(&capture);
+    // The console opens the same file as tavro.conf, and names it so.
+    std::string as_read = "'" + name + "'", as_opened = std::string("'") + RULES_FILE + "'";
+    for (size_t at = printed->find(as_read); at != std::string::npos;
+         at = printed->find(as_read, at + as_opened.size()))
+        printed->replace(at, as_read.size(), as_opened);
+    return result;
+}
+
+static void add_printed_lines(const std::string &printed, Findings *findings)
+{
+    size_t start = 0;
+    while (start < printed.size()) {
+        size_t end = printed.find('\n', start);
+        if (end == std::string::npos)
+            end = printed.size();
+        warn(findings, "tavro prints: " + shown(printed.substr(start, end - start)));
+        start = end + 1;
+    }
+}
+
+static RulesText scan_again(const std::string &name, Findings *findings)
+{
+    std::string text, why;
+    if (read_regular_file(name, &text, &why))
+        return scan_rules_text(text, findings);
+    note(findings, std::string(RULES_FILE) + ": cannot be read a second time (" + why +
+                       "); pairs past the tenth and a lone last token are not looked for");
+    return RulesText();
+}
+
+RulesText read_rules(LaunchRules *rules, bool console_view, std::vector<std::string> *rule_lines,
+                     Findings *findings)
+{
+    std::string name = rules_file_name(console_view, findings);
+    if (name.empty() || !start_file_is_regular(name.c_str(), findings))
+        return RulesText();
+    std::string printed;
+    int error = 0;
+    int result = load_caught(name, rules, &printed, &error);
+    add_printed_lines(printed, findings);
+    if (result < 0) {
+        warn(findings, std::string(RULES_FILE) + ": cannot be read (" + strerror(error) + "); " + NO_FILE_STARTS);
+        return RulesText();
+    }
+    RulesText told = scan_again(name, findings);
+    for (int i = 0; i < rules->count; i++)
+        rule_lines->push_back("rule " + std::to_string(i + 1) + ": " + shortened(rules->suffixes[i]) + " " +
+                              shortened(rules->launchers[i]));
+    return told;
+}

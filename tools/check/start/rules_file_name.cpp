@@ -1,0 +1,89 @@
+#include "start/start.h"
+
+#include "app/browser_texts.h"
+#include "text/text.h"
+#include "report/consequences.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+
+// The entries of the working folder that may be meant as the start file
+// `name`: spelt like it but for case, or with the ".txt" that Notepad
+// adds and Windows hides. Each list sorted.
+struct Lookalikes {
+    bool exact = false;  // an entry spelt `name` itself
+    std::vector<std::string> other_case;
+    std::vector<std::string> with_txt;
+};
+
+static const std::string TXT = ".txt";
+
+static Lookalikes lookalikes(const std::string &name)
+{
+    Lookalikes found;
+    DIR *dir = opendir(".");
+    if (dir == nullptr)
+        return found;
+    std::string lower = ascii_lower(name);
+    while (const dirent *e = readdir(dir)) {
+        std::string entry = e->d_name;
+        std::string folded = ascii_lower(entry);
+        if (entry == name)
+            found.exact = true;
+        else if (folded == lower)
+            found.other_case.push_back(entry);
+        else if (folded == lower + TXT)
+            found.with_txt.push_back(entry);
+    }
+    closedir(dir);
+    std::sort(found.other_case.begin(), found.other_case.end());
+    std::sort(found.with_txt.begin(), found.with_txt.end());
+    return found;
+}
+
+// Shown, joined by ", ", with " is" or " are" after them.
+static std::string names_are(const std::vector<std::string> &names)
+{
+    std::vector<std::string> items;
+    for (const std::string &name : names)
+        items.push_back(shortened(name));
+    return listed(items, ", ") + (names.size() == 1 ? " is" : " are");
+}
+
+// The name tavro.conf is read by, or "" with a warning. tavro opens it by
+// this name alone. Its owner may have saved it otherwise: with a ".txt",
+// or spelt otherwise but for case, which the console's FAT takes for
+// tavro.conf. A FAT mount here may open it by either spelling (fusefat
+// and the kernel's vfat do), another file system not.
+std::string rules_file_name(bool console_view, Findings *findings)
+{
+    struct stat st;
+    bool opens = stat(RULES_FILE, &st) == 0;
+    if ((opens && !console_view) || (!opens && errno != ENOENT))
+        return RULES_FILE;
+    Lookalikes like = lookalikes(RULES_FILE);
+    if (console_view && !like.exact && !like.other_case.empty()) {
+        note(findings, std::string(RULES_FILE) + ": spelt " + shortened(like.other_case[0]) +
+                           " here; the console's FAT ignores case, so tavro reads it: checked as " + RULES_FILE);
+        return like.other_case[0];
+    }
+    if (opens)
+        return RULES_FILE;
+    std::vector<std::string> beside;
+    if (!like.other_case.empty())
+        beside.push_back(names_are(like.other_case) +
+                         " beside it, which the console's FAT card would take for it, but this file system tells "
+                         "case apart, so tavro does not find it here");
+    if (!like.with_txt.empty())
+        beside.push_back(names_are(like.with_txt) +
+                         " beside it, with the .txt that Notepad adds and Windows hides, which tavro never opens");
+    // Nothing like it: start_file_is_regular says it is missing.
+    if (beside.empty())
+        return RULES_FILE;
+    size_t n = like.other_case.size() + like.with_txt.size();
+    warn(findings, std::string(RULES_FILE) + ": missing; " + NO_FILE_STARTS + ": " + listed(beside, "; ") +
+                       ": rename " + (n == 1 ? "it " : "one of them ") + RULES_FILE);
+    return "";
+}

@@ -1,0 +1,122 @@
+#include "text/text.h"
+
+#include "screen/screen_drawing.h"
+
+#include <cstdio>
+
+struct CodeRange {
+    unsigned long first, last;
+};
+
+// Controls, format characters and separators, every space but U+0020,
+// DEL among them: generated from UnicodeData.txt.
+static const CodeRange ESCAPED[] = {
+#include "escaped_ranges.inc"
+};
+
+// The ranges are in order: the search stops at the first that starts
+// past cp.
+static bool escaped_beyond_ascii(unsigned long cp)
+{
+    for (const CodeRange &r : ESCAPED) {
+        if (cp < r.first)
+            return false;
+        if (cp <= r.last)
+            return true;
+    }
+    return false;
+}
+
+// ASCII, by far the most of any name, by a table made once from the
+// ranges.
+struct AsciiEscapes {
+    bool escaped[0x80];
+    AsciiEscapes()
+    {
+        for (unsigned long c = 0; c < 0x80; c++)
+            escaped[c] = escaped_beyond_ascii(c) || c == '\\';
+    }
+};
+static const AsciiEscapes ASCII_ESCAPES;
+
+static bool escaped(unsigned long cp)
+{
+    return cp < 0x80 ? ASCII_ESCAPES.escaped[cp] : escaped_beyond_ascii(cp);
+}
+
+// Whether every byte is ASCII that prints as itself: then the text is
+// shown as it is, and is valid UTF-8 with no NUL.
+static bool plain_ascii(const std::string &bytes)
+{
+    for (unsigned char c : bytes)
+        if (c >= 0x80 || ASCII_ESCAPES.escaped[c])
+            return false;
+    return true;
+}
+
+static std::string hex_byte(unsigned char c)
+{
+    char out[5];
+    snprintf(out, sizeof out, "\\x%02x", c);
+    return out;
+}
+
+// An ASCII character as its byte, any other by its code point.
+static std::string escape(unsigned long cp)
+{
+    if (cp < 0x80)
+        return hex_byte(static_cast<unsigned char>(cp));
+    // Room for any unsigned long, though a code point needs six digits.
+    char u[32];
+    snprintf(u, sizeof u, "\\u{%04lX}", cp);
+    return u;
+}
+
+// Length and code point of the UTF-8 character at p, valid already.
+static size_t decode(const unsigned char *p, unsigned long *cp)
+{
+    size_t n = p[0] < 0x80 ? 1 : p[0] < 0xE0 ? 2 : p[0] < 0xF0 ? 3 : 4;
+    unsigned long v = n == 1 ? p[0] : p[0] & (0x7F >> n);
+    for (size_t i = 1; i < n; i++)
+        v = (v << 6) | (p[i] & 0x3F);
+    *cp = v;
+    return n;
+}
+
+bool prints_as_is(const std::string &bytes)
+{
+    return plain_ascii(bytes);
+}
+
+// Valid UTF-8 as UTF-8, anything else as Latin-1, by the browser's own
+// test on the whole name.
+void append_shown(std::string *out, const std::string &bytes)
+{
+    if (plain_ascii(bytes)) {
+        *out += bytes;
+        return;
+    }
+    bool utf8 = bytes.find('\0') == std::string::npos && is_valid_utf8(bytes.c_str());
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    size_t i = 0;
+    while (i < bytes.size()) {
+        unsigned long cp = p[i];
+        size_t n = utf8 ? decode(p + i, &cp) : 1;
+        if (!utf8 && cp >= 0x80)
+            *out += hex_byte(p[i]);
+        else if (escaped(cp))
+            *out += escape(cp);
+        else
+            out->append(bytes, i, n);
+        i += n;
+    }
+}
+
+std::string shown(const std::string &bytes)
+{
+    if (plain_ascii(bytes))
+        return bytes;
+    std::string out;
+    append_shown(&out, bytes);
+    return out;
+}

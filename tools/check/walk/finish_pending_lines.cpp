@@ -1,0 +1,43 @@
+#include "walk/walk_steps.h"
+
+#include "text/text.h"
+
+// The advice that ends a line of files that rule r matches only as this
+// PC spells them. Its suffix written in lower case takes them on the
+// console, unless files there need it as it is: then a rule of its own.
+static std::string pc_only_advice(const Walk *walk, int r)
+{
+    if (!walk->uses->by_rule[r].used_on_console)
+        return ": write the suffix in lower case";
+    return ": add a rule \"" + shortened(walk->lower_suffixes[r]) + " " + shortened(walk->rules->launchers[r]) +
+           "\" after it, as the suffix as written takes other files on the console";
+}
+
+// A line of files that rule r takes but for case is the rule's own
+// warning where no file takes it (check_use): one voice for them.
+static bool told_by_rule(const RuleUse &use, const PendingLine &line)
+{
+    return !use.used && (line.lowered || use.case_only_lowered.empty());
+}
+
+void finish_pending_lines(Walk *walk)
+{
+    Findings &findings = *walk->findings;
+    std::vector<bool> dropped(findings.size(), false);
+    for (int r = 0; r < walk->rules->count; r++) {
+        const RuleUse &use = walk->uses->by_rule[r];
+        for (size_t i : use.pc_only_lines)
+            findings[i].text += pc_only_advice(walk, r);
+        for (const PendingLine &line : use.case_lines)
+            dropped[line.finding] = told_by_rule(use, line);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < findings.size(); i++) {
+        if (dropped[i])
+            continue;
+        if (kept != i)
+            findings[kept] = std::move(findings[i]);
+        kept++;
+    }
+    findings.resize(kept);
+}

@@ -1,0 +1,92 @@
+#include "walk/walk_steps.h"
+
+#include "card/card.h"
+#include "rules/rules.h"
+#include "text/text.h"
+#include "report/report.h"
+
+// A file that its rule runs itself, without execute permission: on the
+// console's FAT card every file may run, so in the card's view that is a
+// note, and only this machine's copy lacks the bits.
+static void check_self_run(Walk *walk, FolderVisit *folder, const std::string &pc_name, const std::string &path,
+                           int rule)
+{
+    KindLine *line = kind_line(folder, LINE_SELF_RUN, rule, -1);
+    if (line->count == 0) {
+        const std::string harmless = " (harmless on the console's FAT card, where every file may run)";
+        std::string rule_runs = ", but " + rule_name(walk->rules, rule) + " runs";
+        line->level = walk->console_view ? NOTE : WARNING;
+        line->one = path + ": no execute permission" + rule_runs + " it itself" +
+                    (walk->console_view ? harmless : "; tavro prints its Exec line and nothing starts");
+        line->middle = " files, ";
+        line->after = ", have no execute permission" + rule_runs + " them itself" +
+                      (walk->console_view ? harmless : "; tavro prints their Exec lines and nothing starts");
+    }
+    add_entry(line, pc_name);
+}
+
+// A FIFO, a socket, a symlink that tavro lists as a file, and the like.
+static void tell_odd(FolderVisit *folder, const std::string &pc_name, const std::string &path, const OddKind &odd)
+{
+    KindLine *line = kind_line(folder, LINE_ODD, -1, -1, odd.one);
+    if (line->count == 0) {
+        line->one = path + ": " + odd.one;
+        line->middle = " " + odd.many + ": ";
+    }
+    add_entry(line, pc_name);
+}
+
+// The file by both names, as both_names gives it; the folder's part
+// shown once for all its files where it can be. A name that prints as it
+// is and is too short to be cut is its own part of the path.
+static void file_path(const FolderVisit *folder, const std::string &pc_name, const std::string &name,
+                      std::string *path)
+{
+    const Place &place = *folder->place;
+    if (folder->one_name && pc_name.size() <= NAME_MOST && name == pc_name && prints_as_is(pc_name)) {
+        path->assign(folder->shown_rel);
+        path->append(pc_name);
+    } else {
+        *path = both_names(place.rel + pc_name, place.console_rel + name);
+    }
+}
+
+void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
+{
+    std::string on_console;
+    if (walk->console_view)
+        on_console = console_name(pc_name);
+    const std::string &name = walk->console_view ? on_console : pc_name;
+    std::string &path = walk->path;
+    file_path(folder, pc_name, name, &path);
+    char command[COMMAND_BUFFER_SIZE];
+    int rule = match_rule(name.c_str(), walk->rules, command);
+    std::string &line = walk->line;
+    line.assign(path);
+    line.append(": ");
+    if (rule < 0)
+        line.append("no rule");
+    else
+        append_exec_line(&line, command, name);
+    if (walk->listing)
+        print_line(line);
+    record_matches(walk, folder, pc_name, name, rule, path);
+    if (walk->console_view)
+        record_case_spellings(walk, name, rule);
+
+    struct stat target = {};
+    OddKind odd;
+    if (odd_kind(folder->dirfd, pc_name.c_str(), &target, &odd)) {
+        // In a typeless folder its warning says it once for every folder.
+        if (!(folder->no_types && S_ISDIR(target.st_mode)))
+            tell_odd(folder, pc_name, path, odd);
+        return;
+    }
+    if (rule < 0)
+        return;
+    const char *launcher = walk->rules->launchers[rule];
+    if (runs_itself(launcher) && !may_execute(target))
+        check_self_run(walk, folder, pc_name, path, rule);
+    if (is_relative(launcher))
+        record_relative_use(walk, folder, rule);
+}

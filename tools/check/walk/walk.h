@@ -1,0 +1,21 @@
+// The walk over TREE: tavro's listing of each folder, depth-first in the
+// order tavro lists entries, a line per file with its command, the
+// problems of files and folders, and what each rule is used for.
+#pragma once
+
+#include "launch/launch_rules.h"
+#include "report/report.h"
+#include "rules/rules.h"
+
+#include <string>
+
+// File lines printed as found, findings into `findings`. `console_path`
+// is tree_path as the console names it; with `console_view` (the card's
+// view: --sd or a FAT mount) names are matched as the console's FAT
+// driver shows them, launchers looked up as it finds them, and every file
+// may run.
+// Without `listing` no file line is printed: the findings and the record
+// alone.
+RuleUses walk_tree(const std::string &tree_path, const std::string &console_path, bool console_view,
+                   bool listing, const LaunchRules *rules, Findings *findings);
+

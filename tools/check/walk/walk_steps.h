@@ -1,0 +1,132 @@
+// The steps of the walk. Calls run one way: walk_tree, visit_folder,
+// visit_file, and below them the pieces they share.
+#pragma once
+
+#include "walk/walk.h"
+#include "launch/launch_rules.h"
+#include "rules/rules.h"
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// Folders are opened by descriptor, never through a symlink, and only
+// for reading; O_NONBLOCK keeps even a mistaken open of a FIFO from
+// waiting.
+const int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// One entry as readdir gives it.
+struct FolderEntry {
+    std::string name;
+    unsigned char type;
+};
+
+struct Walk {
+    const LaunchRules *rules;
+    Findings *findings;
+    RuleUses *uses;
+    bool console_view;  // the card's view: names and lookups as the console's FAT driver has them
+    std::string lower_suffixes[MAX_RULES];  // each rule's suffix, case folded as FAT folds it
+    std::string path, line;  // a file's, kept for their buffers
+    bool listing = true;     // the file lines printed
+};
+
+// A place in the walk: relative to TREE as this machine spells it, and as
+// the console shows it (the same in this machine's view).
+struct Place {
+    std::string rel;          // "" for TREE, else ending in "/"
+    std::string console_rel;  // the same on the console
+    std::string console_path; // the folder's absolute path on the console
+};
+
+// Findings of one kind in one folder, told in one line: a single entry
+// by its path, more by their count and at most ten names.
+enum LineKind { LINE_ODD, LINE_SELF_RUN, LINE_PC_ONLY, LINE_CASE };
+struct KindLine {
+    LineKind kind;
+    int rule, other;  // the rules it is about, -1 where none
+    std::string odd;  // LINE_ODD: what the entries are
+    Level level = WARNING;
+    std::string one;  // the whole line for a single entry
+    // For more: the folder, then before, the count, middle, the names,
+    // after.
+    std::string before, middle, after;
+    std::vector<std::string> names;  // the first ten, shown and quoted
+    size_t count = 0;
+    bool lowered = false;  // LINE_CASE: names the console shows in lower case
+};
+
+// A folder being listed: its descriptor for looking entries up, and what
+// its files have found so far.
+struct FolderVisit {
+    int dirfd;
+    const Place *place;
+    // Its path as the lines show it, where both names are the same.
+    bool one_name;
+    std::string shown_rel;
+    bool no_types;  // the file system gives its entries no type
+    bool noted[MAX_RULES] = {};  // rules whose relative launcher has been looked for here
+    std::vector<KindLine> lines;
+};
+
+// One folder, given open at fd (which it closes): what keeps tavro from
+// its listing, else its entries in tavro's order.
+void visit_folder(Walk *walk, int fd, const Place &place);
+// Whether tavro can enter and read the folder at fd, which it takes:
+// with the entries readdir returns, a descriptor of the folder for
+// looking them up; -1 with a warning.
+int read_folder(Walk *walk, int fd, const Place &place, std::vector<FolderEntry> *entries);
+// tavro's listing of the folder, by the browser's own decisions: the
+// entries it keeps, the kind of each and their order. Indexes into
+// entries.
+std::vector<size_t> listing_indexes(const std::vector<FolderEntry> &entries);
+// Whether tavro sees the folder's entries without types. In the card's
+// view the card's FAT driver gives them, and the entries get their types
+// here.
+bool typeless_entries(Walk *walk, int dirfd, const std::string &rel, std::vector<FolderEntry> *entries);
+// More entries than tavro lists: the ones it drops.
+void warn_dropped(Walk *walk, const std::string &rel, const std::vector<FolderEntry> &entries);
+
+// One file entry of the folder: its line, what it is, and what its rule
+// needs.
+void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name);
+// What a file entry is, when that is something tavro cannot use as a
+// file: its words for one entry and for several.
+struct OddKind {
+    std::string one, many;
+};
+// True with odd filled when the entry is such a thing; `target` gets what
+// it stands for.
+bool odd_kind(int dirfd, const char *name, struct stat *target, OddKind *odd);
+// The rules a file's name takes, as the console and as this PC spell it,
+// and those it would take but for case.
+void record_matches(Walk *walk, FolderVisit *folder, const std::string &pc_name, const std::string &name, int rule,
+                  const std::string &path);
+// In the card's view, the ends of the file's name (as the console shows
+// it) that each rule's suffix matches but for case; `rule` takes it today.
+void record_case_spellings(Walk *walk, const std::string &name, int rule);
+// Rule `rule`'s relative launcher, looked for in the folder once.
+void record_relative_use(Walk *walk, FolderVisit *folder, int rule);
+
+// The folder's line of this kind, new (count 0) when it has none yet.
+KindLine *kind_line(FolderVisit *folder, LineKind kind, int rule, int other, const std::string &odd = "");
+// One more entry in the line.
+void add_entry(KindLine *line, const std::string &pc_name);
+// The folder's lines, as findings, once its files are visited.
+void tell_kind_lines(Walk *walk, FolderVisit *folder);
+// After the walk: the ends of the lines that waited for it.
+void finish_pending_lines(Walk *walk);
+
+// How the walk names places, and its findings (walk_findings.cpp).
+// Folder names in messages: relative to TREE, ending in "/"; TREE is "./".
+std::string folder_name(const std::string &rel);
+// A path as this machine spells it, and the console's spelling after it
+// where that differs.
+std::string both_names(const std::string &rel, const std::string &console_rel);
+// A folder's place by both names.
+std::string place_name(const Place &place);
+void warn_walk(Walk *walk, const std::string &text);
+void note_walk(Walk *walk, const std::string &text);
+void warn_unreadable(Walk *walk, const std::string &shown_rel, int error);
+void warn_not_enterable(Walk *walk, const std::string &shown_rel, int error);

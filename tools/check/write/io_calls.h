@@ -1,0 +1,23 @@
+// The system calls the writer of --fix makes on files and on the start
+// folder. tavro-check links io_calls.cpp, the plain calls; the tests link a
+// set of their own that fails or kills at a chosen call (swapped at link
+// time, as tavro-desktop swaps the console's next_event). Each returns
+// what the call returns, with errno set on failure.
+#pragma once
+
+#include <sys/types.h>
+
+int io_openat(int folder, const char *name, int flags, mode_t mode);
+ssize_t io_read(int fd, void *bytes, size_t count);
+ssize_t io_write(int fd, const void *bytes, size_t count);
+int io_fchmod(int fd, mode_t mode);
+int io_fsync(int fd);
+int io_close(int fd);
+int io_renameat(int folder, const char *from, const char *to);
+// The same, but only while no entry holds `to` (renameat2 with
+// RENAME_NOREPLACE): EEXIST when one does; EINVAL or ENOSYS where the file
+// system or the C library cannot make that promise (FUSE, emscripten).
+int io_rename_noreplace(int folder, const char *from, const char *to);
+int io_unlinkat(int folder, const char *name);
+// The folder's own entries flushed (fsync on its descriptor).
+int io_fsync_folder(int folder);

@@ -1,0 +1,56 @@
+#include "write/write_steps.h"
+
+#include "write/io_calls.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+static int failure(StepFailure *failed, const std::string &doing, int error)
+{
+    *failed = StepFailure();
+    failed->doing = doing;
+    failed->error = error;
+    return -1;
+}
+
+// The rest of the file at fd. 0, or errno.
+static int read_all(int fd, std::string *bytes)
+{
+    bytes->clear();
+    char block[65536];
+    for (;;) {
+        ssize_t n = io_read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        bytes->append(block, static_cast<size_t>(n));
+    }
+}
+
+int read_back(int folder, std::string *bytes, StepFailure *failed)
+{
+    const std::string reading = std::string("read ") + RULES_FILE;
+    // Neither a symbolic link nor a FIFO put there meanwhile is followed or
+    // waited on.
+    int fd = io_openat(folder, RULES_FILE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0 && (errno == ENOENT || errno == ELOOP))
+        return 0;
+    if (fd < 0)
+        return failure(failed, reading, errno);
+    struct stat st;
+    int error = 0;
+    bool regular = false;
+    if (fstat(fd, &st) != 0)
+        error = errno;
+    else if ((regular = S_ISREG(st.st_mode)))
+        error = read_all(fd, bytes);
+    // Once the reading has failed, a failing close adds nothing to say.
+    if (io_close(fd) != 0 && error == 0)
+        return failure(failed, std::string("close ") + RULES_FILE, errno);
+    if (error != 0)
+        return failure(failed, reading, error);
+    return regular ? 1 : 0;
+}

@@ -1,0 +1,34 @@
+#include "write/write_steps.h"
+
+#include <string>
+
+struct OtherKind {
+    mode_t type;
+    const char *what;
+};
+
+static const OtherKind OTHER_KINDS[] = {
+    {S_IFDIR, "a folder"},
+    {S_IFIFO, "a FIFO"},
+    {S_IFSOCK, "a socket"},
+    {S_IFCHR, "a character device"},
+    {S_IFBLK, "a block device"},
+};
+
+std::string refusal_of(const struct stat &st)
+{
+    // The rename would put a file in the link's place and leave the file
+    // it points to as it was.
+    if (S_ISLNK(st.st_mode))
+        return "it is a symbolic link; fix the file it points to instead";
+    // The rename would give the new bytes to this name alone.
+    if (S_ISREG(st.st_mode) && st.st_nlink > 1)
+        return "it has " + std::to_string(st.st_nlink) +
+               " names (hard links), and only this one would get the new bytes";
+    if (S_ISREG(st.st_mode))
+        return "";
+    for (const OtherKind &kind : OTHER_KINDS)
+        if ((st.st_mode & S_IFMT) == kind.type)
+            return std::string("it is ") + kind.what + ", not a regular file";
+    return "it is not a regular file";
+}
