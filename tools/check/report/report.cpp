@@ -48,12 +48,12 @@ int Report::warning_count() const
     return n;
 }
 
-void warn(Findings *findings, const std::string &text)
+void warn(Findings *findings, const std::string &text, const FindingFacts &facts)
 {
-    findings->push_back({WARNING, text});
+    findings->push_back({WARNING, text, facts});
 }
 
-void note(Findings *findings, const std::string &text)
+void note(Findings *findings, const std::string &text, const FindingFacts &facts)
 {
-    findings->push_back({NOTE, text});
+    findings->push_back({NOTE, text, facts});
 }

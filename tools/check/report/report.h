@@ -9,14 +9,24 @@
 // mean; a note is a fact or a limit of the check. Only warnings make the
 // exit status 1.
 enum Level { WARNING, NOTE };
+// What a finding is about beyond its words, for the report as data
+// (--json): each field empty or false where it does not apply.
+struct FindingFacts {
+    std::string kind;          // what was found, a stable word such as "rules.comment"
+    std::string path;          // the entry it is about, relative to TREE as this PC spells it
+    std::string console_path;  // that entry as the console names it
+    int line = 0;              // the line of tavro.conf it is about, counted from 1
+    bool fixable = false;      // tavro-check --fix mends it
+};
 struct Finding {
     Level level;
     std::string text;  // without its "warning: " or "note: " prefix
+    FindingFacts facts;
 };
 using Findings = std::vector<Finding>;
 
-void warn(Findings *findings, const std::string &text);
-void note(Findings *findings, const std::string &text);
+void warn(Findings *findings, const std::string &text, const FindingFacts &facts = FindingFacts());
+void note(Findings *findings, const std::string &text, const FindingFacts &facts = FindingFacts());
 
 const int EXIT_CLEAN = 0;     // no warnings (notes do not count)
 const int EXIT_WARNINGS = 1;
