@@ -331,3 +331,38 @@ TEST(DesktopLaunch, ReplaceGivesTheConsolesExec)
     EXPECT_TRUE(exited_with(p.status, 0)) << "status " << p.status;
     EXPECT_EQ(p.out(), "Exec: /bin/cat notes.txt\nhello\n");
 }
+
+// A name on the card may hold escape sequences: on a terminal the Exec
+// line shows them escaped, as tavro-check shows names, so they can
+// neither retitle the terminal, clear it nor write a line over another;
+// a pipe or a file gets the bytes as they are.
+TEST(DesktopLaunch, NamesReachATerminalEscaped)
+{
+    if (!desktop_tests_can_run())
+        return;
+    const std::string name = "a\x1b]0;PWNED\x07\x1b[2J\rExec: fake.run";
+    const std::string escaped = "a\\x1b]0;PWNED\\x07\\x1b[2J\\x0dExec: fake.run";
+    struct Case {
+        bool terminal;
+        std::string out;
+    } cases[] = {
+        {true, "Exec: ./" + escaped + " " + escaped + "\n"},
+        {false, "Exec: ./" + name + " " + name + "\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.terminal ? "on a terminal" : "into a file");
+        LaunchTree t("run *\n");
+        write_file(t.tree / name, "", 0755);
+        int file = index_of(expected_listing(t.tree.path), name);
+        ASSERT_GE(file, 0);
+        WindowProgram p;
+        p.stdout_terminal = c.terminal;
+        ASSERT_TRUE(start_on_entry(p, {TAVRO_DESKTOP_BINARY, "--dry-run"}, t.tree.path, file));
+        ASSERT_TRUE(p.keys({"Return"}));
+        ASSERT_TRUE(wait_for_err_lines(p, 1));
+        // The copier of the terminal may be a moment behind stderr.
+        for (int waited = 0; waited < FILE_LIMIT_MS && p.out().find('\n') == std::string::npos; waited += 20)
+            sleep_ms(20);
+        EXPECT_EQ(p.out(), c.out);
+    }
+}

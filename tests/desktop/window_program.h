@@ -28,6 +28,10 @@ struct WindowProgram {
     Window window = 0;
     std::string out_path, err_path;  // its stdout and stderr
     TempDir files;
+    // Set before start: its stdout is a terminal (a raw pty), whose bytes
+    // a copier keeps in out_path as they arrive.
+    bool stdout_terminal = false;
+    pid_t copier = -1;
 
     WindowProgram() = default;
     WindowProgram(const WindowProgram &) = delete;

@@ -6,6 +6,7 @@
 #include "exit_codes.h"
 #include "key_table.h"
 #include "start_checks.h"
+#include "terminal_output.h"
 
 #include <cerrno>
 #include <climits>
@@ -58,6 +59,7 @@ static bool parse_scale(const char *text, int *scale)
 
 int main(int argc, char **argv)
 {
+    escape_terminal_output();
     const char *dir = nullptr;
     bool replace = false, dry_run = false;
     for (int i = 1; i < argc; i++) {
