@@ -14,8 +14,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -205,38 +203,8 @@ WindowProgram::~WindowProgram()
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    if (copier > 0) {
-        kill(copier, SIGKILL);
-        waitpid(copier, nullptr, 0);
-    }
-}
-
-// A raw pty for the program's stdout, and a process that copies what the
-// program writes there into file: the bytes as a terminal gets them.
-static bool terminal_to_file(const std::string &file, int *slave, pid_t *copier)
-{
-    int master = -1;
-    if (openpty(&master, slave, nullptr, nullptr, nullptr) != 0)
-        return false;
-    struct termios raw;
-    if (tcgetattr(*slave, &raw) == 0) {
-        cfmakeraw(&raw);
-        tcsetattr(*slave, TCSANOW, &raw);
-    }
-    *copier = fork();
-    if (*copier == 0) {
-        close(*slave);
-        int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char bytes[4096];
-        ssize_t n;
-        // EIO once the program and all it started have closed the pty.
-        while ((n = read(master, bytes, sizeof bytes)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0 && write(out, bytes, static_cast<size_t>(n)) != n)
-                _exit(1);
-        _exit(0);
-    }
-    close(master);
-    return *copier > 0;
+    if (terminal.master >= 0)
+        close(terminal.master);
 }
 
 bool WindowProgram::start(const std::vector<std::string> &argv, const std::string &cwd)
@@ -247,12 +215,11 @@ bool WindowProgram::start(const std::vector<std::string> &argv, const std::strin
     out_path = files / "stdout";
     err_path = files / "stderr";
     fflush(stdout);
-    int terminal = -1;
-    if (stdout_terminal && !terminal_to_file(out_path, &terminal, &copier))
+    if (stdout_terminal && !open_terminal(&terminal))
         return false;
     pid = fork();
     if (pid == 0) {
-        int out = terminal >= 0 ? terminal : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = stdout_terminal ? dup(terminal.slave) : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
             chdir(cwd.c_str()) != 0)
@@ -262,8 +229,10 @@ bool WindowProgram::start(const std::vector<std::string> &argv, const std::strin
         exec_argv(argv);
         _exit(121);
     }
-    if (terminal >= 0)
-        close(terminal);
+    if (stdout_terminal) {
+        close(terminal.slave);
+        terminal.slave = -1;
+    }
     return pid > 0;
 }
 
@@ -423,6 +392,8 @@ bool WindowProgram::wait_exit(int ms)
 
 std::string WindowProgram::out() const
 {
+    if (stdout_terminal)
+        return terminal_out += read_terminal(terminal);
     struct stat st;
     return stat(out_path.c_str(), &st) == 0 ? read_file(out_path) : "";
 }

@@ -4,6 +4,7 @@
 // server shows it.
 #pragma once
 
+#include "child.h"
 #include "frames.h"
 
 #include <X11/Xlib.h>
@@ -28,10 +29,11 @@ struct WindowProgram {
     Window window = 0;
     std::string out_path, err_path;  // its stdout and stderr
     TempDir files;
-    // Set before start: its stdout is a terminal (a raw pty), whose bytes
-    // a copier keeps in out_path as they arrive.
+    // Set before start: its stdout is a terminal (a raw pty), and out()
+    // what the terminal got.
     bool stdout_terminal = false;
-    pid_t copier = -1;
+    Terminal terminal;
+    mutable std::string terminal_out;
 
     WindowProgram() = default;
     WindowProgram(const WindowProgram &) = delete;
