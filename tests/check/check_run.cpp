@@ -78,6 +78,11 @@ static CheckRun run_binary(const std::string &binary, const std::vector<std::str
     return run;
 }
 
+const char *check_binary()
+{
+    return TAVRO_CHECK_BINARY;
+}
+
 CheckRun run_check(const std::vector<std::string> &args, bool as_nobody)
 {
     return run_binary(TAVRO_CHECK_BINARY, args, as_nobody, {});

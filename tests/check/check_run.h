@@ -15,6 +15,8 @@ struct CheckRun {
     std::vector<std::string> notes;     // "note: ..." lines, prefix kept
 };
 
+// The checker built with the tests.
+const char *check_binary();
 // Runs the checker built with the tests, from the test's own working
 // directory, with these arguments; as uid 65534 when asked.
 CheckRun run_check(const std::vector<std::string> &args, bool as_nobody = false);

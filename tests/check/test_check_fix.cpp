@@ -8,8 +8,14 @@
 #include "fixture_trees.h"
 #include "temp_tree.h"
 
+#include "child.h"
+
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -286,3 +292,133 @@ TEST(CheckFix, ALeftoverOfACutOffRunIsWarnedOfAndTheNextFixRemovesIt)
 }
 
 }  // namespace
+
+namespace {
+
+// The entries of a folder, "." and ".." left out.
+std::vector<std::string> entries_of(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, ".."))
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+// tavro-check --diff running with TMPDIR=tmp and its stdout a pipe the
+// test reads as it likes.
+struct RunningDiff {
+    pid_t pid = -1;
+    int out = -1;
+    RunningDiff(const Card &card, const std::string &tmp)
+    {
+        int pipe_fds[2];
+        if (pipe(pipe_fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(pipe_fds[1], STDOUT_FILENO);
+            close(pipe_fds[0]);
+            close(pipe_fds[1]);
+            setenv("TMPDIR", tmp.c_str(), 1);
+            exec_argv({check_binary(), "--diff", card.start, card.tree});
+            _exit(123);
+        }
+        close(pipe_fds[1]);
+        out = pipe_fds[0];
+    }
+    ~RunningDiff()
+    {
+        if (out >= 0)
+            close(out);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    int wait()
+    {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return status;
+    }
+};
+
+// Whether the run's private START shows up in tmp within a few seconds.
+bool private_start_made(const std::string &tmp)
+{
+    for (int waited = 0; waited < 5000; waited += 5) {
+        if (!entries_of(tmp).empty())
+            return true;
+        usleep(5000);
+    }
+    return false;
+}
+
+// A card whose report is longer than a pipe holds: a run that nobody
+// reads blocks in the report, while its private START is there.
+struct LongReportCard : Card {
+    LongReportCard() : Card("*.gpe *\n")
+    {
+        for (int i = 0; i < 3000; i++)
+            add_program(tree + "/game-with-a-long-name-" + std::to_string(i) + ".gpe");
+    }
+};
+
+}  // namespace
+
+// --diff checks the fixed text in a folder of its own under $TMPDIR: a
+// signal that ends the run removes it first, a reader that stops early
+// (| head -1) neither kills the run nor leaves it, and after a SIGKILL,
+// which no program can catch, the next run removes it.
+TEST(CheckFix, DiffsPrivateStartGoesWhateverEndsTheRun)
+{
+    LongReportCard card;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir tmp;
+        RunningDiff run(card, tmp.path);
+        ASSERT_TRUE(private_start_made(tmp.path));
+        kill(run.pid, sig);
+        int status = run.wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+        EXPECT_EQ(entries_of(tmp.path), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("| head -1");
+        TempDir tmp;
+        RunningDiff run(card, tmp.path);
+        ASSERT_TRUE(private_start_made(tmp.path));
+        char byte;
+        while (read(run.out, &byte, 1) == 1 && byte != '\n') {
+        }
+        close(run.out);
+        run.out = -1;
+        int status = run.wait();
+        EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(entries_of(tmp.path), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("SIGKILL, then another run");
+        TempDir tmp;
+        {
+            RunningDiff run(card, tmp.path);
+            ASSERT_TRUE(private_start_made(tmp.path));
+            kill(run.pid, SIGKILL);
+            run.wait();
+        }
+        EXPECT_EQ(entries_of(tmp.path).size(), 1u) << "nothing to clean up: the test shows nothing";
+        RunningDiff next(card, tmp.path);
+        std::string drained;
+        char bytes[4096];
+        ssize_t n;
+        while ((n = read(next.out, bytes, sizeof bytes)) > 0)
+            drained.append(bytes, static_cast<size_t>(n));
+        EXPECT_TRUE(WIFEXITED(next.wait()));
+        EXPECT_EQ(entries_of(tmp.path), std::vector<std::string>{});
+    }
+}

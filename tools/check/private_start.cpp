@@ -4,11 +4,99 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+static const char FOLDER_PREFIX[] = "tavro-check-";
+
+// The folder's own entries, and then the folder: rmdir leaves a folder
+// that holds anything else.
+static void remove_folder(const std::string &dir)
+{
+    for (const char *name : {RULES_FILE, FONT_FILE})
+        unlink((dir + "/" + name).c_str());
+    rmdir(dir.c_str());
+}
+
+// What a signal handler may still do: the paths made before, unlink,
+// rmdir and raise, nothing that allocates.
+static char signal_paths[3][PATH_MAX];
+static volatile sig_atomic_t signal_armed = 0;
+static const int CLEANUP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+static void remove_then_end(int sig)
+{
+    if (signal_armed) {
+        unlink(signal_paths[0]);
+        unlink(signal_paths[1]);
+        rmdir(signal_paths[2]);
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+static void arm_cleanup(const std::string &dir)
+{
+    std::string paths[3] = {dir + "/" + RULES_FILE, dir + "/" + FONT_FILE, dir};
+    for (int i = 0; i < 3; i++)
+        snprintf(signal_paths[i], sizeof signal_paths[i], "%s", paths[i].c_str());
+    signal_armed = 1;
+    for (int sig : CLEANUP_SIGNALS) {
+        struct sigaction action = {};
+        struct sigaction old = {};
+        // An ignored signal stays ignored: --fix ignores SIGPIPE.
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        action.sa_handler = remove_then_end;
+        sigemptyset(&action.sa_mask);
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+static void disarm_cleanup()
+{
+    signal_armed = 0;
+    for (int sig : CLEANUP_SIGNALS) {
+        struct sigaction old = {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == remove_then_end)
+            signal(sig, SIG_DFL);
+    }
+}
+
+// A folder tavro-check-PID-... of this user whose run has ended: made by
+// a run that was killed (SIGKILL cannot be caught).
+static bool left_by_ended_run(const std::string &tmp, const char *name)
+{
+    size_t prefix = sizeof FOLDER_PREFIX - 1;
+    if (strncmp(name, FOLDER_PREFIX, prefix) != 0)
+        return false;
+    char *end = nullptr;
+    long pid = strtol(name + prefix, &end, 10);
+    if (end == name + prefix || *end != '-' || pid <= 0 || pid == getpid())
+        return false;
+    struct stat st;
+    if (lstat((tmp + "/" + name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return false;
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+static void remove_ended_runs_folders(const std::string &tmp)
+{
+    DIR *dir = opendir(tmp.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent *entry = readdir(dir))
+        if (left_by_ended_run(tmp, entry->d_name))
+            remove_folder(tmp + "/" + entry->d_name);
+    closedir(dir);
+}
 
 // Written whole, or false with why.
 static bool write_rules(const std::string &dir, const std::string &bytes, std::string *why)
@@ -43,13 +131,16 @@ bool enter_private_start(const std::string &rules_bytes, PrivateStart *private_s
         *why = std::string("cannot name START: ") + strerror(errno);
         return false;
     }
-    const char *tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/tavro-check-XXXXXX";
+    const char *tmp_variable = getenv("TMPDIR");
+    std::string tmp = tmp_variable != nullptr && tmp_variable[0] != '\0' ? tmp_variable : "/tmp";
+    remove_ended_runs_folders(tmp);
+    std::string pattern = tmp + "/" + FOLDER_PREFIX + std::to_string(getpid()) + "-XXXXXX";
     if (mkdtemp(&pattern[0]) == nullptr) {
         *why = "cannot make a folder like " + pattern + ": " + strerror(errno);
         return false;
     }
     private_start->dir = pattern;
+    arm_cleanup(pattern);
     private_start->start = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Vera.ttf as START has it: a link to it where START holds that name
     // in any form, so that a missing font stays missing.
@@ -84,8 +175,7 @@ void leave_private_start(PrivateStart *private_start)
     }
     if (private_start->dir.empty())
         return;
-    for (const char *name : {RULES_FILE, FONT_FILE})
-        unlink((private_start->dir + "/" + name).c_str());
-    rmdir(private_start->dir.c_str());
+    remove_folder(private_start->dir);
+    disarm_cleanup();
     private_start->dir.clear();
 }

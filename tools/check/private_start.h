@@ -11,7 +11,10 @@ struct PrivateStart {
     std::string dir;
     int start = -1;  // START, to go back to
 };
-// Made under $TMPDIR (or /tmp) and entered. False with why.
+// Made under $TMPDIR (or /tmp) as tavro-check-PID-XXXXXX and entered;
+// until it is left, SIGINT, SIGTERM, SIGHUP and SIGPIPE remove it before
+// they end the run. Such folders of runs that no longer live (a SIGKILL)
+// are removed first. False with why.
 bool enter_private_start(const std::string &rules_bytes, PrivateStart *private_start, std::string *why);
 // tavro.conf there rewritten. False with why.
 bool rewrite_private_rules(const PrivateStart &private_start, const std::string &rules_bytes, std::string *why);
