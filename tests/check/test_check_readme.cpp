@@ -1,12 +1,14 @@
 // The runs of the check on the demo tree that the documents show are what
-// it prints there: docs/tavro-check.md shows the whole run, the README a
-// shortened one, in which "..." stands for the lines left out. The order
-// of the file lines is readdir's, which differs from one file system to
-// the next, so the lines are compared whatever their order.
+// it prints on the tree scripts/try lays out: docs/tavro-check.md shows
+// the whole run, the README a shortened one, in which "..." stands for
+// the lines left out. The order of the file lines is readdir's, which
+// differs from one file system to the next, so the lines are compared
+// whatever their order.
 #include "check_run.h"
 
 #include "child.h"
-#include "fixture_trees.h"
+#include "screen_probe.h"
+#include "temp_tree.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,9 +60,9 @@ class DocsSample : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The tree scripts/try lays out, by the same script.
         TempDir demo;
-        ASSERT_EQ(run_program({"/bin/cp", "-r", TAVRO_SOURCE_DIR "/demo/.", demo.path}, "/").exit_code(), 0);
-        add_font(demo.path);
+        ASSERT_EQ(run_program({TAVRO_SOURCE_DIR "/scripts/lib/demo-tree", demo.path, vera_path()}, "/").exit_code(), 0);
         run = run_check({demo.path});
         printed = run.rules;
         for (const std::vector<std::string> *part : {&run.files, &run.warnings, &run.notes})

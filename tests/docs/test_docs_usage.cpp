@@ -4,7 +4,6 @@
 #include "doc_text.h"
 
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
 
 namespace {
@@ -77,6 +76,28 @@ std::set<std::string> man_options(const std::string &page)
     return options;
 }
 
+// "--fix", "--no-sd": each "--", a lower-case letter and what follows of
+// letters and dashes, wherever the text holds one. A scan rather than
+// std::regex, whose inlined matcher GCC 12 finds maybe-uninitialized in
+// an optimised sanitizer build, where our warnings are errors.
+std::vector<std::string> option_words(const std::string &text)
+{
+    auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+    std::vector<std::string> words;
+    for (size_t at = 0; at + 2 < text.size();) {
+        if (text.compare(at, 2, "--") != 0 || !letter(text[at + 2])) {
+            at++;
+            continue;
+        }
+        size_t end = at + 3;
+        while (end < text.size() && (letter(text[end]) || text[end] == '-'))
+            end++;
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
 // One line for each option that one side has and the other has not;
 // also for an option word of --help's text that its list leaves out.
 std::vector<std::string> option_problems(const std::string &help, const std::string &page)
@@ -92,11 +113,10 @@ std::vector<std::string> option_problems(const std::string &help, const std::str
     std::set<std::string> names;
     for (const std::string &o : listed)
         names.insert(o.substr(0, o.find(' ')));
-    static const std::regex option_word("--[a-z][a-z-]*");
     std::set<std::string> unlisted;
-    for (std::sregex_iterator w(help.begin(), help.end(), option_word), end; w != end; ++w)
-        if (names.count(w->str()) == 0)
-            unlisted.insert(w->str());
+    for (const std::string &word : option_words(help))
+        if (names.count(word) == 0)
+            unlisted.insert(word);
     for (const std::string &o : unlisted)
         problems.push_back(o + ": in --help's text, not in its list");
     return problems;
@@ -170,6 +190,8 @@ TEST(UsageDocs, AnOptionOnOneSideOnlyIsNamed)
          {"--quiet: in --help, not in the man page's OPTIONS"}},
         {"an option only the page has", changed(help, "  --fast      quickly\n", ""), page,
          {"--fast: in the man page's OPTIONS, not in --help's list", "--fast: in --help's text, not in its list"}},
+        {"an option named in the text alone", help + "With --quiet-mode, and -- DIR.\n", page,
+         {"--quiet-mode: in --help's text, not in its list"}},
         {"another argument name", help, changed(page, "\" N\"", "\" SIZE\""),
          {"--size N: in --help, not in the man page's OPTIONS",
           "--size SIZE: in the man page's OPTIONS, not in --help's list"}},

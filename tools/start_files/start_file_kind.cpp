@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 // A start file that is there but no regular file, by kind: what tavro
-// does at start with it, as the browser shows when run on one.
+// does at start with it, as the browser shows when run on one. Local to
+// this file, as tools/check has a struct of the same name.
+namespace {
 struct OtherKind {
     mode_t type;
     const char *what;
@@ -15,6 +17,7 @@ struct OtherKind {
     std::string font;   // when it is Vera.ttf
     std::string rules;  // when it is tavro.conf
 };
+}  // namespace
 
 static const OtherKind OTHER_KINDS[] = {
     {S_IFIFO, "a FIFO", true, BLOCKS_AT_START, BLOCKS_AT_START},

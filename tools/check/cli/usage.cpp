@@ -19,7 +19,8 @@ int help()
     fputs(USAGE, stdout);
     fputs("Shows what tavro, started in START, will do with every file under TREE\n"
           "(START by default), and what its tavro.conf gets silently wrong. Nothing\n"
-          "is run, and nothing is written but by --fix.\n"
+          "is run, and nothing is written on the card but by --fix (the check's own\n"
+          "temporary files go to /tmp and $TMPDIR).\n"
           "\n"
           "  --fix       mend in START's tavro.conf what is sure (a byte-order mark,\n"
           "              UTF-16, # lines, = or : between the words, a * before a\n"
@@ -27,7 +28,7 @@ int help()
           "              as a diff first; the old file is kept as tavro.conf.bak;\n"
           "              then the card is checked again\n"
           "  --diff      what --fix would change, and the check with it; nothing is\n"
-          "              written\n"
+          "              written on the card\n"
           "  --sd MOUNT  the card is mounted at MOUNT here and is /mnt/sd on the\n"
           "              console; TREE must lie on it\n"
           "  --no-sd     this machine's view, even where TREE lies on a FAT card\n"

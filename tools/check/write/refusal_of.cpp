@@ -2,10 +2,13 @@
 
 #include <string>
 
+// This file's own: tools/start_files has another struct of this name.
+namespace {
 struct OtherKind {
     mode_t type;
     const char *what;
 };
+}  // namespace
 
 static const OtherKind OTHER_KINDS[] = {
     {S_IFDIR, "a folder"},
