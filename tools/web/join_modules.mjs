@@ -9,12 +9,13 @@
 // the page uses are taken, and anything else that imports or exports is
 // refused:
 //   import { a, b } from "./name.mjs";
-//   export before a top-level function, async function, class, const or let
+//   export before a top-level function, async function, class or const
+// (not let: an importer here gets the value once, not a live binding)
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
 const IMPORT = /^import\s*\{([^}]*)\}\s*from\s*"\.\/([\w-]+\.mjs)";[ \t]*$/gm;
-const EXPORT = /^export\s+((?:async\s+)?function\*?|class|const|let)\s+([A-Za-z_$][\w$]*)/gm;
+const EXPORT = /^export\s+((?:async\s+)?function\*?|class|const)\s+([A-Za-z_$][\w$]*)/gm;
 const NAME = /^[A-Za-z_$][\w$]*$/;
 
 function refuse(file, why) {
