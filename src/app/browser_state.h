@@ -17,10 +17,11 @@ const uint32_t PACKED_BACKGROUND = 0xEFAC80;
 
 // The screen's rows: the first entry stands on row 2, the arrow moves
 // between it and row 15, a page is 15 entries, and a redraw draws 16
-// entries, of which the last two fall below the bottom edge.
+// entries, of which the last two fall below the bottom edge. (Not
+// PAGE_SIZE: POSIX lets <limits.h> define that, as emscripten's does.)
 const int FIRST_ENTRY_ROW = 2;
 const int LAST_ARROW_ROW = 15;
-const int PAGE_SIZE = 15;
+const int PAGE_ENTRIES = 15;
 const int DRAWN_ENTRIES = 16;
 
 struct BrowserState {

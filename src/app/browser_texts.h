@@ -1,5 +1,5 @@
-// The names of the start files and the texts tavro prints that others
-// (tavro-check) quote: kept here once, so that what is predicted cannot
+// The names of the start files, the menu, and the texts tavro prints that
+// others (tavro-check, the web page) quote: kept here once, so that what is predicted cannot
 // drift from what the browser does. Includes nothing of the project.
 #pragma once
 
@@ -7,6 +7,9 @@
 // directory: both are taken from the folder tavro starts in.
 const char FONT_FILE[] = "Vera.ttf";
 const char RULES_FILE[] = "tavro.conf";
+
+// The console's menu, which tavro hands the console back to on Start.
+const char MENU_PROGRAM[] = "/usr/gp2x/gp2xmenu";
 
 // Printed when "." cannot be opened or its path cannot be read.
 const char READ_ERROR_MESSAGE[] = "Error reading working directory.";

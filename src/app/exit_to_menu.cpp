@@ -1,10 +1,10 @@
 #include "browser_state.h"
+#include "browser_texts.h"
 
 #include <cstdio>
 #include <unistd.h>
 
 static const char MENU_DIR[] = "/usr/gp2x";
-static const char MENU_PROGRAM[] = "/usr/gp2x/gp2xmenu";
 
 int exit_to_menu()
 {

@@ -22,9 +22,9 @@ static void step_down(BrowserState *state, const DirListing *listing)
 
 static void step_page_down(BrowserState *state, const DirListing *listing)
 {
-    if (state->offset + PAGE_SIZE >= listing->count - 1)
+    if (state->offset + PAGE_ENTRIES >= listing->count - 1)
         return;
-    state->offset += PAGE_SIZE;
+    state->offset += PAGE_ENTRIES;
     state->cursor_row = FIRST_ENTRY_ROW;
     draw_screen(state, listing);
 }
@@ -42,7 +42,7 @@ static void step_up(BrowserState *state, const DirListing *listing)
 
 static void step_page_up(BrowserState *state, const DirListing *listing)
 {
-    state->offset -= PAGE_SIZE;
+    state->offset -= PAGE_ENTRIES;
     if (state->offset < 0)
         state->offset = 0;
     state->cursor_row = FIRST_ENTRY_ROW;

@@ -4,6 +4,8 @@
 #include "temp_tree.h"
 
 #include <cstring>
+#include <sstream>
+#include <stdexcept>
 
 std::string source_file(const std::string &relative)
 {
@@ -124,4 +126,76 @@ std::string joined(const std::vector<std::string> &lines)
     for (const std::string &l : lines)
         s += "\n  " + l;
     return s;
+}
+
+std::string trim(const std::string &s)
+{
+    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> split(const std::string &s, const std::string &by)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = s.find(by, start)) != std::string::npos; start = at + by.size())
+        parts.push_back(trim(s.substr(start, at - start)));
+    parts.push_back(trim(s.substr(start)));
+    return parts;
+}
+
+std::vector<std::string> table_rows(const std::string &text, const std::string &header, std::string *error)
+{
+    std::vector<std::string> lines = lines_of(text);
+    size_t at = 0;
+    while (at < lines.size() && trim(lines[at]) != header)
+        at++;
+    if (at == lines.size()) {
+        *error = "no table with the header " + header;
+        return {};
+    }
+    std::vector<std::string> rows;
+    for (size_t i = at + 2; i < lines.size() && trim(lines[i]).rfind('|', 0) == 0; i++)
+        rows.push_back(trim(lines[i]));
+    return rows;
+}
+
+std::vector<std::string> cells_of(const std::string &row)
+{
+    return split(row.substr(1, row.size() - 2), "|");
+}
+
+int whole_number(const std::string &s, int *value)
+{
+    size_t used = 0;
+    try {
+        *value = std::stoi(s, &used);
+    } catch (const std::exception &) {
+        return 0;
+    }
+    return used != 0 && used == s.size();
+}
+
+static std::vector<std::string> words(const std::string &s)
+{
+    std::istringstream in(s);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;)
+        w.push_back(word);
+    return w;
+}
+
+std::vector<std::string> slots_of(const std::string &cell)
+{
+    std::vector<std::string> slots = split(cell, " / ");
+    std::vector<std::string> first = words(slots[0]);
+    for (std::string &slot : slots) {
+        std::vector<std::string> own = words(slot);
+        if (own.size() < first.size())
+            own.insert(own.begin(), first.begin(), first.begin() + static_cast<long>(first.size() - own.size()));
+        slot.clear();
+        for (const std::string &w : own)
+            slot += (slot.empty() ? "" : " ") + w;
+    }
+    return slots;
 }

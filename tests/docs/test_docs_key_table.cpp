@@ -6,7 +6,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
-#include <sstream>
 
 namespace {
 
@@ -18,81 +17,31 @@ struct DocumentedKey {
 
 const char README_HEADER[] = "| Key | Button | GP2X control |";
 
-std::string trim(const std::string &s)
-{
-    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-std::vector<std::string> split(const std::string &s, const std::string &by)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at; (at = s.find(by, start)) != std::string::npos; start = at + by.size())
-        parts.push_back(trim(s.substr(start, at - start)));
-    parts.push_back(trim(s.substr(start)));
-    return parts;
-}
-
-std::vector<std::string> words(const std::string &s)
-{
-    std::istringstream in(s);
-    std::vector<std::string> w;
-    for (std::string word; in >> word;)
-        w.push_back(word);
-    return w;
-}
-
 // The README's table, found by its header row. A row may stand for
-// several keys: "Up / Down" pairs slot by slot with "0 / 4" and with
-// "stick up / down", where a shorter slot takes the first one's leading
-// words ("stick down"); "Enter, keypad Enter" share one slot.
+// several keys (slots_of); "Enter, keypad Enter" share one slot.
 std::vector<DocumentedKey> readme_keys(const std::string &readme, std::string *error)
 {
-    std::vector<std::string> lines = lines_of(readme);
-    size_t at = 0;
-    while (at < lines.size() && trim(lines[at]) != README_HEADER)
-        at++;
-    if (at == lines.size()) {
-        *error = std::string("no table with the header ") + README_HEADER;
-        return {};
-    }
     std::vector<DocumentedKey> keys;
-    // Past the header and the |---| line, up to the first line that is no row.
-    for (size_t i = at + 2; i < lines.size() && trim(lines[i]).rfind('|', 0) == 0; i++) {
-        std::string row = trim(lines[i]);
-        std::vector<std::string> cells = split(row.substr(1, row.size() - 2), "|");
+    for (const std::string &row : table_rows(readme, README_HEADER, error)) {
+        std::vector<std::string> cells = cells_of(row);
         if (cells.size() != 3) {
             *error = "not three cells: " + row;
             return {};
         }
         std::vector<std::string> slots = split(cells[0], " / "), buttons = split(cells[1], " / "),
-                                 controls = split(cells[2], " / ");
+                                 controls = slots_of(cells[2]);
         if (buttons.size() != slots.size() || controls.size() != slots.size()) {
             *error = "keys, buttons and controls do not pair up: " + row;
             return {};
         }
-        std::vector<std::string> first_control = words(controls[0]);
         for (size_t s = 0; s < slots.size(); s++) {
-            size_t used = 0;
             int button = -1;
-            try {
-                button = std::stoi(buttons[s], &used);
-            } catch (const std::exception &) {
-            }
-            if (used == 0 || used != buttons[s].size()) {
+            if (!whole_number(buttons[s], &button)) {
                 *error = "not a button number: '" + buttons[s] + "' in " + row;
                 return {};
             }
-            std::vector<std::string> control = words(controls[s]);
-            if (control.size() < first_control.size())
-                control.insert(control.begin(), first_control.begin(),
-                               first_control.begin() + static_cast<long>(first_control.size() - control.size()));
-            std::string control_text;
-            for (const std::string &w : control)
-                control_text += (control_text.empty() ? "" : " ") + w;
             for (const std::string &key : split(slots[s], ", "))
-                keys.push_back({key, button, control_text});
+                keys.push_back({key, button, controls[s]});
         }
     }
     return keys;

@@ -1,7 +1,9 @@
 // tavro-desktop's events for the browser's poll_input, linked in place
 // of the device's src/input/next_event.cpp: SDL's queue with the keys
-// turned into joystick buttons, and a short wait when it is empty.
+// turned into joystick buttons, and a short wait when it is empty; the
+// drain ends after a press of Start (button_events.h).
 #include "input/joystick_input.h"
+#include "button_events.h"
 #include "keyboard_buttons.h"
 
 #include <cerrno>
@@ -25,23 +27,14 @@ static void idle_wait()
     }
 }
 
-// Set when the last event handed out was a press of Start: the drain
-// then ends there, so that poll_input returns the 1 of that step. A key
-// tapped within one drain would otherwise be released before its step
-// counted, and the 10 ms wait makes such drains common.
-static bool start_pressed = false;
-
 int next_event(SDL_Event *event)
 {
-    if (start_pressed) {
-        start_pressed = false;
+    if (start_ends_drain())
         return 0;
-    }
     if (!SDL_PollEvent(event)) {
         idle_wait();
         return 0;
     }
     keyboard_to_button(event);
-    start_pressed = event->type == SDL_JOYBUTTONDOWN && event->jbutton.button == GP2X_BUTTON_START;
-    return 1;
+    return hand_out(event);
 }

@@ -1,26 +1,35 @@
-// node inline_page.mjs SOURCE_DIR CHECK_JS SCREEN_JS OUT_HTML
+// node inline_page.mjs OUT_HTML CHECK_JS SCREEN_JS DIR...
 // Makes the one-file page: page.html with page.css, the page's script
-// (the Screen view's module, wasm inlined, card_layout.js,
-// screen_view.js, page.js) and the worker (tavro-check's module, wasm
-// inlined, card_layout.js, worker.js) put in their places, and a
-// Content-Security-Policy that allows exactly those: the
-// inline script and style by their SHA-256, WebAssembly, and workers made
-// from blob: URLs; nothing may be fetched or sent.
+// (the Screen view's module, wasm inlined, then page.mjs and the modules
+// it imports) and the worker (tavro-check's module, wasm inlined, then
+// worker.mjs and the modules it imports) put in their places, and a
+// Content-Security-Policy that allows exactly those: the inline script
+// and style by their SHA-256, WebAssembly, and workers made from blob:
+// URLs; nothing may be fetched or sent. The modules are joined by
+// join_modules.mjs, each found in the first DIR that holds it (the
+// sources, then the build's device_facts.mjs); page.html and page.css are
+// the first DIR's.
 import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { joinModules } from "./join_modules.mjs";
 
-const [sourceDir, checkJs, screenJs, out] = process.argv.slice(2);
-if (!out) {
-    console.error("usage: node inline_page.mjs SOURCE_DIR CHECK_JS SCREEN_JS OUT_HTML");
+const [out, checkJs, screenJs, ...dirs] = process.argv.slice(2);
+if (dirs.length === 0) {
+    console.error("usage: node inline_page.mjs OUT_HTML CHECK_JS SCREEN_JS DIR...");
     process.exit(2);
 }
 const read = (path) => readFileSync(path, "utf8");
-const own = (name) => read(join(sourceDir, name));
-const template = own("page.html");
-const style = own("page.css");
-const script = [read(screenJs), own("card_layout.js"), own("screen_view.js"), own("page.js")].join("\n");
-const worker = [read(checkJs), own("card_layout.js"), own("worker.js")].join("\n");
+const template = read(join(dirs[0], "page.html"));
+const style = read(join(dirs[0], "page.css"));
+let script, worker;
+try {
+    script = [read(screenJs), joinModules("page.mjs", dirs)].join("\n");
+    worker = [read(checkJs), joinModules("worker.mjs", dirs)].join("\n");
+} catch (error) {
+    console.error(`inline_page: ${error.message}`);
+    process.exit(1);
+}
 
 // Inside a <script> element nothing may look like its end or a comment's
 // start; the parts are code, so refuse rather than escape.

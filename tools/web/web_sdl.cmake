@@ -10,6 +10,4 @@ set(TAVRO_FREETYPE_PREFIX "" CACHE PATH "FreeType built for wasm32 (scripts/web 
 find_library(TAVRO_FREETYPE_LIBRARY freetype PATHS ${TAVRO_FREETYPE_PREFIX}/lib
              NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 add_library(PkgConfig::SDL INTERFACE IMPORTED)
-set_target_properties(PkgConfig::SDL PROPERTIES
-  INTERFACE_COMPILE_OPTIONS "-include;${CMAKE_CURRENT_LIST_DIR}/no_page_size_macro.h"
-  INTERFACE_LINK_LIBRARIES "tavro_ttf_layer;tavro_web_surfaces")
+set_target_properties(PkgConfig::SDL PROPERTIES INTERFACE_LINK_LIBRARIES "tavro_ttf_layer;tavro_web_surfaces")

@@ -7,11 +7,11 @@
 // sleeps 10 ms, which gives the browser its turn (ASYNCIFY), so the tab
 // neither spins nor stops answering.
 #include "input/joystick_input.h"
+#include "button_events.h"
 #include "keyboard_buttons.h"
 #include "pad_buttons.h"
 #include "page_hooks.h"
 
-#include <cstring>
 #include <emscripten.h>
 
 namespace {
@@ -41,15 +41,6 @@ int repeats_held_key(const SDL_Event *event)
     return 0;
 }
 
-void button_event(SDL_Event *event, Uint32 type, int button)
-{
-    memset(event, 0, sizeof *event);
-    event->jbutton.type = type;
-    event->jbutton.which = 0;
-    event->jbutton.button = static_cast<Uint8>(button);
-    event->jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-}
-
 // The event as a GP2X button's press or release: 1 when it is one, 0
 // when tavro is not to see it (other keys, the pad's sticks, focus).
 int as_button(SDL_Event *event)
@@ -69,7 +60,7 @@ int as_button(SDL_Event *event)
         int button = pad_to_gp2x(event->jbutton.button);
         if (button < 0)
             return 0;
-        button_event(event, event->type, button);
+        make_button_event(event, event->type == SDL_JOYBUTTONDOWN, button);
         return 1;
     }
     default:
@@ -86,29 +77,21 @@ void open_pad_that_appeared()
         SDL_JoystickOpen(index);
 }
 
-// As in tavro-desktop: after a press of Start the drain ends there, so
-// that poll_input returns the 1 of that step.
-bool start_pressed = false;
-
 }  // namespace
 
+// As in tavro-desktop, the drain ends after a press of Start.
 int next_event(SDL_Event *event)
 {
-    if (start_pressed) {
-        start_pressed = false;
+    if (start_ends_drain())
         return 0;
-    }
     if (page_stop_asked()) {
-        button_event(event, SDL_JOYBUTTONDOWN, GP2X_BUTTON_START);
-        start_pressed = true;
-        return 1;
+        make_button_event(event, 1, GP2X_BUTTON_START);
+        return hand_out(event);
     }
     open_pad_that_appeared();
     while (SDL_PollEvent(event)) {
-        if (as_button(event)) {
-            start_pressed = event->type == SDL_JOYBUTTONDOWN && event->jbutton.button == GP2X_BUTTON_START;
-            return 1;
-        }
+        if (as_button(event))
+            return hand_out(event);
     }
     present_screen();
     emscripten_sleep(IDLE_WAIT_MS);

@@ -4,12 +4,21 @@
 // their paths from the card's root, in the order the browser gave them, a
 // folder before what it holds; bytes is an ArrayBuffer, or null for a file
 // whose content neither reads (it is left empty). Entries are made in that
-// order, and memfs_order.js makes MEMFS list each folder so.
-"use strict";
+// order, and memfs_order.js makes MEMFS list each folder so. FS is the
+// module's FS object (emscripten's file system API).
 
-const CARD_ROOT = "/mnt/sd";
+export const CARD_ROOT = "/mnt/sd";
 // Every file on the console's FAT card may run (vfat shows them 0755).
 const CARD_FILE_MODE = 0o755;
+// Entries laid out between two words of progress, or two turns of the
+// page's thread.
+export const LAYOUT_LOT = 2000;
+
+// A folder's path on the console, from its path on the card ("" for the
+// card's root).
+export function consolePath(path) {
+    return path === "" ? CARD_ROOT : CARD_ROOT + "/" + path;
+}
 
 // What an earlier card left, taken away.
 function removeLaidOut(FS, path) {
@@ -23,20 +32,13 @@ function removeLaidOut(FS, path) {
     }
 }
 
-// onProgress(done, total) is called after every `every` entries.
-function layOutCard(FS, entries, every, onProgress) {
+function emptyCardRoot(FS) {
     FS.chdir("/");
     if (FS.analyzePath(CARD_ROOT).exists)
         removeLaidOut(FS, CARD_ROOT);
     if (!FS.analyzePath("/mnt").exists)
         FS.mkdir("/mnt");
     FS.mkdir(CARD_ROOT);
-    const total = entries.length;
-    entries.forEach((entry, i) => {
-        makeCardEntry(FS, entry);
-        if (onProgress && (i + 1) % every === 0)
-            onProgress(i + 1, total);
-    });
 }
 
 function makeCardEntry(FS, entry) {
@@ -49,13 +51,24 @@ function makeCardEntry(FS, entry) {
     }
 }
 
+// onProgress(done, total), where given, is called after every lot.
+export function layOutCard(FS, entries, onProgress) {
+    emptyCardRoot(FS);
+    const total = entries.length;
+    entries.forEach((entry, i) => {
+        makeCardEntry(FS, entry);
+        if (onProgress && (i + 1) % LAYOUT_LOT === 0)
+            onProgress(i + 1, total);
+    });
+}
+
 // The same on the page's own thread, a lot at a time with a turn for the
 // browser between lots, so that a card of many files never stops the page
 // from answering.
-async function layOutCardInLots(FS, entries, lot) {
-    layOutCard(FS, [], lot);
-    for (let from = 0; from < entries.length; from += lot) {
-        for (const entry of entries.slice(from, from + lot))
+export async function layOutCardInLots(FS, entries) {
+    emptyCardRoot(FS);
+    for (let from = 0; from < entries.length; from += LAYOUT_LOT) {
+        for (const entry of entries.slice(from, from + LAYOUT_LOT))
             makeCardEntry(FS, entry);
         await new Promise((resolve) => setTimeout(resolve, 0));
     }

@@ -1,4 +1,4 @@
-// The Screen view: tavro's own 320x240 screen for the chosen card, drawn
+// The Screen view: tavro's own screen for the chosen card, drawn
 // by the device program (the module createTavroScreen, on this thread)
 // on a canvas scaled up by a whole number of device pixels, driven by the
 // keys while the canvas has the focus, or by a gamepad. Each run is a new
@@ -8,11 +8,14 @@
 // For the tests, the canvas counts its frames (data-frames) and fires
 // "tavro-frame" after each; the view's state is in data-state on its
 // section ("starting", "running", "ended").
-"use strict";
+import { consolePath, layOutCardInLots } from "./card_layout.mjs";
+import { DEVICE } from "./device_facts.mjs";
 
-function makeScreenView(parts) {
-    const WIDTH = 320;
-    const HEIGHT = 240;
+const WIDTH = DEVICE.screenWidth;
+const HEIGHT = DEVICE.screenHeight;
+
+// parts: the view's elements, { box, holder, state, again, log, controls }.
+export function makeScreenView(parts) {
     let current = null;
 
     function setState(state, text) {
@@ -122,9 +125,10 @@ function makeScreenView(parts) {
                     return;
                 window.removeEventListener("gamepadconnected", mine.onPad);
                 setState("ended", status === 0
-                    ? "tavro has handed the console back to its menu (/usr/gp2x/gp2xmenu), as Start does on the console."
-                    : "tavro could not start, and handed the console back to its menu (/usr/gp2x/gp2xmenu): " +
-                      "its own words are above.");
+                    ? "tavro has handed the console back to its menu (" + DEVICE.menuProgram + "), as Start does " +
+                      "on the console."
+                    : "tavro could not start, and handed the console back to its menu (" + DEVICE.menuProgram +
+                      "): its own words are above.");
                 parts.again.hidden = false;
             },
             padAppeared: () => (mine.pads.length > 0 ? mine.pads.shift() : -1),
@@ -141,10 +145,10 @@ function makeScreenView(parts) {
                 print, printErr: print });
             if (!live())
                 return;
-            await layOutCardInLots(module.FS, entries, 2000);
+            await layOutCardInLots(module.FS, entries);
             if (!live())
                 return;
-            module.FS.chdir(start ? CARD_ROOT + "/" + start : CARD_ROOT);
+            module.FS.chdir(consolePath(start));
             showControls(module);
         } catch (error) {
             if (live())
@@ -152,7 +156,7 @@ function makeScreenView(parts) {
             return;
         }
         parts.again.onclick = () => run(entries, start);
-        setState("running", "tavro is running in " + (start ? CARD_ROOT + "/" + start : CARD_ROOT) +
+        setState("running", "tavro is running in " + consolePath(start) +
             ". Click the screen, or move to it with Tab, and use the keys below.");
         module.callMain([]);
     }

@@ -1,0 +1,211 @@
+// The card as the page gathers it (card_gathering.mjs) and lays it out
+// (card_layout.mjs), with objects shaped as the browser's: the folder
+// input's files, a drop's File System Access handles and its older
+// entries, and emscripten's FS over a small tree in memory. Node alone; no
+// browser.
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { CARD_ROOT, LAYOUT_LOT, consolePath, layOutCard, layOutCardInLots } from "../../tools/web/card_layout.mjs";
+import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, startCandidates }
+    from "../../tools/web/card_gathering.mjs";
+
+// The console's names for its start files, as the page gets them.
+const NAMES = { program: "tavro.gpe", rulesFile: "tavro.conf", fontFile: "Vera.ttf" };
+
+// A File as the browser gives it: its name and bytes, and whether it was
+// read.
+function file(name, text = "") {
+    const made = { name, reads: 0 };
+    made.arrayBuffer = async () => {
+        made.reads++;
+        return new TextEncoder().encode(text).buffer;
+    };
+    return made;
+}
+
+// A folder tree: a folder is an object of its entries in the browser's
+// order, a file its text.
+const TREE = {
+    tavro: { "tavro.gpe": "", "TAVRO.CONF": "gpe *\n", "vera.ttf": "font", "readme.txt": "words" },
+    empty: {},
+    games: { deep: { "a.gpe": "" } },
+    "b.gpe": "",
+};
+
+// The same tree as the File System Access API's handles.
+function handleOf(name, node) {
+    if (typeof node === "string") {
+        const made = { kind: "file", name, got: 0 };
+        made.getFile = async () => {
+            made.got++;
+            return file(name, node);
+        };
+        return made;
+    }
+    return {
+        kind: "directory", name,
+        async *entries() {
+            for (const [child, sub] of Object.entries(node))
+                yield [child, handleOf(child, sub)];
+        },
+    };
+}
+
+// And as the older entries API, which reads a folder in batches.
+function entryOf(name, node) {
+    if (typeof node === "string")
+        return { isFile: true, isDirectory: false, name, file: (ok) => ok(file(name, node)) };
+    const children = Object.entries(node).map(([child, sub]) => entryOf(child, sub));
+    return {
+        isFile: false, isDirectory: true, name,
+        createReader() {
+            let at = 0;
+            return {
+                readEntries(ok) {
+                    const some = children.slice(at, at + 2);
+                    at += some.length;
+                    setTimeout(() => ok(some), 0);
+                },
+            };
+        },
+    };
+}
+
+// A DataTransferItem of a drop, with either way of reading it.
+function item(name, node, { handle = true, entry = true } = {}) {
+    return {
+        getAsFileSystemHandle: handle ? () => Promise.resolve(handleOf(name, node)) : undefined,
+        webkitGetAsEntry: entry ? () => entryOf(name, node) : undefined,
+    };
+}
+
+const shape = (card) => card.entries.map((e) => (e.folder ? "d " : "f ") + e.path);
+const DROPPED_CARD = ["d tavro", "f tavro/tavro.gpe", "f tavro/TAVRO.CONF", "f tavro/vera.ttf", "f tavro/readme.txt",
+    "d empty", "d games", "d games/deep", "f games/deep/a.gpe", "f b.gpe"];
+
+describe("gathering the card", () => {
+    it("from the folder input: folders from the paths, each before what it holds", () => {
+        const paths = ["Card/tavro/tavro.gpe", "Card/b.gpe", "Card/games/deep/a.gpe", "Card/tavro/tavro.conf"];
+        const card = cardFromPicker(paths.map((p) => ({ webkitRelativePath: p, name: p.split("/").pop() })));
+        assert.equal(card.name, "Card");
+        assert.equal(card.via, "picker");
+        assert.equal(card.fileCount, 4);
+        assert.deepEqual(shape(card), ["d tavro", "f tavro/tavro.gpe", "f b.gpe", "d games", "d games/deep",
+            "f games/deep/a.gpe", "f tavro/tavro.conf"]);
+    });
+
+    for (const [way, options] of [["handles", {}], ["entries", { handle: false }]]) {
+        it(`a dropped folder through its ${way}: empty folders too, only the start files read`, async () => {
+            const card = await cardFromDrop(droppedThings([item("Card", TREE, options)]), NAMES, () => {});
+            assert.equal(card.name, "Card");
+            assert.equal(card.via, "drop");
+            assert.deepEqual(shape(card), DROPPED_CARD);
+            const read = card.entries.filter((e) => e.file).map((e) => e.path);
+            assert.deepEqual(read, ["tavro/TAVRO.CONF", "tavro/vera.ttf"], "found case and all");
+        });
+    }
+
+    it("several dropped things are the card's top level", async () => {
+        const card = await cardFromDrop(droppedThings([item("tavro", TREE.tavro), item("b.gpe", "")]), NAMES, () => {});
+        assert.equal(card.name, "");
+        assert.deepEqual(shape(card), DROPPED_CARD.filter((line) => / (tavro|b\.gpe)/.test(line)));
+    });
+
+    it("takes the entries where a handle is refused, and nothing where nothing reads", async () => {
+        const refused = { ...item("Card", TREE), getAsFileSystemHandle: () => Promise.reject(new Error("no")) };
+        assert.deepEqual(shape(await cardFromDrop(droppedThings([refused]), NAMES, () => {})), DROPPED_CARD);
+        assert.equal(await cardFromDrop(droppedThings([{}]), NAMES, () => {}), null);
+    });
+
+    it("says how far a long drop got", async () => {
+        const many = { folder: Object.fromEntries(Array.from({ length: 2500 }, (_, i) => [`f${i}`, ""])) };
+        const told = [];
+        const card = await cardFromDrop(droppedThings([item("Card", many)]), NAMES, (n) => told.push(n));
+        assert.equal(card.fileCount, 2500);
+        assert.ok(told.includes(1000) && told.includes(2000), told.join(", "));
+        assert.ok(told.every((n) => n % 1000 === 0), told.join(", "));
+    });
+});
+
+describe("where tavro starts", () => {
+    const cardOf = (...paths) => cardFromPicker(paths.map((p) => ({ webkitRelativePath: "Card/" + p })));
+    for (const [what, paths, starts] of [
+        ["the folders holding the program", ["old/tavro/tavro.gpe", "tavro/TAVRO.GPE", "x/tavro.conf"], ["old/tavro", "tavro"]],
+        ["else those holding the rules file", ["games/a.gpe", "tavro/tavro.conf"], ["tavro"]],
+        ["the top folder's program", ["tavro.gpe", "tavro/tavro.conf"], [""]],
+        ["else the top folder", ["games/a.gpe"], [""]],
+    ]) {
+        it(what, () => assert.deepEqual(startCandidates(cardOf(...paths), NAMES), starts));
+    }
+
+    it("named on the console", () => {
+        assert.equal(consolePath(""), CARD_ROOT);
+        assert.equal(consolePath("old/tavro"), CARD_ROOT + "/old/tavro");
+    });
+});
+
+// emscripten's FS as card_layout.mjs uses it, over a Map of paths.
+function memoryFS() {
+    const DIR = 0o040000;
+    const nodes = new Map([["/", { mode: DIR | 0o777 }]]);
+    const parent = (path) => path.slice(0, path.lastIndexOf("/")) || "/";
+    const fail = (why, path) => { throw new Error(`${why}: ${path}`); };
+    const make = (path, node) => {
+        if (nodes.has(path))
+            fail("exists", path);
+        if (!nodes.has(parent(path)))
+            fail("no parent", path);
+        nodes.set(path, node);
+    };
+    const children = (path) => [...nodes.keys()].filter((p) => p !== path && parent(p) === path);
+    return {
+        nodes,
+        chdir() {},
+        analyzePath: (path) => ({ exists: nodes.has(path) }),
+        isDir: (mode) => (mode & DIR) !== 0,
+        lstat: (path) => nodes.get(path) || fail("missing", path),
+        readdir: (path) => [".", "..", ...children(path).map((p) => p.slice(path.length + 1))],
+        mkdir: (path, mode = 0o777) => make(path, { mode: DIR | mode }),
+        writeFile: (path, bytes) => make(path, { mode: 0o644, bytes }),
+        chmod: (path, mode) => { nodes.get(path).mode = mode; },
+        rmdir: (path) => (children(path).length === 0 ? nodes.delete(path) : fail("not empty", path)),
+        unlink: (path) => nodes.delete(path),
+    };
+}
+
+// What a tree in memory holds under the card's root.
+function laidOut(FS) {
+    return [...FS.nodes].filter(([path]) => path.startsWith(CARD_ROOT + "/")).map(([path, node]) =>
+        (FS.isDir(node.mode) ? "d " : "f ") + path.slice(CARD_ROOT.length + 1) + " " + (node.mode & 0o777).toString(8) +
+        (node.bytes && node.bytes.length > 0 ? " " + new TextDecoder().decode(node.bytes) : ""));
+}
+
+describe("laying the card out", () => {
+    it("reads the start files' bytes alone, and lays out every entry at /mnt/sd, 0755 as the console's FAT card", async () => {
+        const card = cardFromPicker([
+            { webkitRelativePath: "Card/tavro/TAVRO.CONF", arrayBuffer: async () => new TextEncoder().encode("gpe *\n").buffer },
+            { webkitRelativePath: "Card/tavro/Vera.ttf", arrayBuffer: async () => new TextEncoder().encode("font").buffer },
+            { webkitRelativePath: "Card/games/a.gpe", arrayBuffer: () => assert.fail("a.gpe was read") },
+        ]);
+        const entries = await entriesToLayOut(card, NAMES);
+        for (const layOut of [(FS) => layOutCard(FS, entries), (FS) => layOutCardInLots(FS, entries)]) {
+            const FS = memoryFS();
+            await layOut(FS);
+            assert.deepEqual(laidOut(FS), ["d tavro 755", "f tavro/TAVRO.CONF 755 gpe *\n", "f tavro/Vera.ttf 755 font",
+                "d games 755", "f games/a.gpe 755"]);
+        }
+    });
+
+    it("takes away what the card before left, and tells its progress lot by lot", async () => {
+        const FS = memoryFS();
+        layOutCard(FS, [{ path: "old", folder: true }, { path: "old/x.gpe", bytes: null }]);
+        const many = Array.from({ length: 2 * LAYOUT_LOT + 5 }, (_, i) => ({ path: `f${i}`, bytes: null }));
+        const told = [];
+        layOutCard(FS, many, (done, total) => told.push([done, total]));
+        assert.deepEqual(told, [[LAYOUT_LOT, many.length], [2 * LAYOUT_LOT, many.length]]);
+        assert.equal(laidOut(FS).length, many.length);
+        assert.ok(!FS.nodes.has(CARD_ROOT + "/old"));
+        await layOutCardInLots(FS, [{ path: "new.gpe", bytes: null }]);
+        assert.deepEqual(laidOut(FS), ["f new.gpe 755"]);
+    });
+});

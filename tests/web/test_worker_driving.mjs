@@ -1,0 +1,88 @@
+// worker_driving.mjs with a stand-in for the browser's Worker: the page
+// hears only of its latest check, a check cut short costs its worker, a
+// finished one does not, and the entries' bytes go to the worker rather
+// than being copied. Node alone; no browser.
+import assert from "node:assert/strict";
+import { beforeEach, describe, it } from "node:test";
+import { makeChecker } from "../../tools/web/worker_driving.mjs";
+
+let workers = [];
+class StandInWorker {
+    constructor(url) {
+        this.url = url;
+        this.posted = [];
+        this.terminated = false;
+        workers.push(this);
+    }
+    postMessage(message, transfer) {
+        this.posted.push({ message, transfer });
+    }
+    terminate() {
+        this.terminated = true;
+    }
+    // What the worker would send.
+    send(data) {
+        this.onmessage({ data });
+    }
+}
+globalThis.Worker = StandInWorker;
+
+// What the page hears of one check.
+function listener() {
+    const heard = [];
+    const on = {};
+    for (const kind of ["progress", "checking", "done", "failed"])
+        on[kind] = (...args) => heard.push([kind, ...args]);
+    return { heard, on };
+}
+
+describe("driving the checker's worker", () => {
+    beforeEach(() => { workers = []; });
+
+    it("made at once from the page's text, and told of a check from start to end", () => {
+        const checker = makeChecker("self.onmessage = () => {};");
+        assert.equal(workers.length, 1);
+        assert.match(workers[0].url, /^blob:/);
+        const bytes = new ArrayBuffer(4);
+        const entries = [{ path: "tavro", folder: true }, { path: "tavro/tavro.conf", bytes }, { path: "a.gpe", bytes: null }];
+        const { heard, on } = listener();
+        checker.check(entries, "tavro", on);
+        assert.deepEqual(workers[0].posted, [{ message: { entries, start: "tavro" }, transfer: [bytes] }]);
+        const result = { check: { status: 0, output: "", errors: [] }, fix: null, checkMs: 12 };
+        workers[0].send({ kind: "progress", done: 2000, total: 4000 });
+        workers[0].send({ kind: "checking" });
+        workers[0].send({ kind: "done", ...result });
+        assert.deepEqual(heard, [["progress", 2000, 4000], ["checking"], ["done", result]]);
+        // Done, the worker checks the next card too.
+        checker.check([], "", listener().on);
+        assert.equal(workers.length, 1);
+        assert.equal(workers[0].terminated, false);
+    });
+
+    it("a new card while one is checked: the old worker goes, and its words with it", () => {
+        const checker = makeChecker("");
+        const first = listener();
+        checker.check([], "", first.on);
+        const second = listener();
+        checker.check([], "", second.on);
+        assert.equal(workers.length, 2);
+        assert.equal(workers[0].terminated, true);
+        workers[0].send({ kind: "done", check: null, fix: null, checkMs: 1 });
+        workers[0].onerror({ message: "late" });
+        assert.deepEqual(first.heard, []);
+        workers[1].send({ kind: "checking" });
+        assert.deepEqual(second.heard, [["checking"]]);
+    });
+
+    it("a check that fails says so, and costs its worker", () => {
+        const checker = makeChecker("");
+        const { heard, on } = listener();
+        checker.check([], "", on);
+        workers[0].send({ kind: "failed", message: "out of memory" });
+        workers[0].onerror({ message: "" });
+        assert.deepEqual(heard, [["failed", "The check failed in this browser: out of memory"],
+            ["failed", "The check could not run in this browser: the worker failed"]]);
+        checker.check([], "", listener().on);
+        assert.equal(workers.length, 2, "a worker that failed is not trusted again");
+    });
+});

@@ -1,0 +1,51 @@
+// node device_facts.js OUT writes OUT, device_facts.mjs: what the page's
+// script needs to know of the device program, taken from its own headers
+// (and the card's program name from the build), so that the page writes
+// none of it again. Built by emcc and run by node as the page is made.
+#include "app/browser_texts.h"
+#include "screen/screen_drawing.h"
+
+#include <cstdio>
+#include <string>
+
+// A JavaScript string literal of a plain text.
+static std::string quoted(const char *text)
+{
+    std::string out = "\"";
+    for (const char *c = text; *c != '\0'; c++) {
+        if (*c == '"' || *c == '\\')
+            out += '\\';
+        out += *c;
+    }
+    return out + "\"";
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: device_facts OUT\n");
+        return 2;
+    }
+    FILE *out = fopen(argv[1], "w");
+    if (out == nullptr) {
+        perror(argv[1]);
+        return 1;
+    }
+    fprintf(out,
+            "// Made by tools/web/device_facts.cpp from the device program's headers.\n"
+            "export const DEVICE = Object.freeze({\n"
+            "    // The program on the card, by the name the stock menu starts it by.\n"
+            "    program: %s,\n"
+            "    // The rules file and the font tavro opens in the folder it starts in.\n"
+            "    rulesFile: %s,\n"
+            "    fontFile: %s,\n"
+            "    // The screen, in pixels.\n"
+            "    screenWidth: %d,\n"
+            "    screenHeight: %d,\n"
+            "    // The console's menu, which tavro hands the console back to.\n"
+            "    menuProgram: %s,\n"
+            "});\n",
+            quoted(TAVRO_CARD_PROGRAM).c_str(), quoted(RULES_FILE).c_str(), quoted(FONT_FILE).c_str(), SCREEN_WIDTH,
+            SCREEN_HEIGHT, quoted(MENU_PROGRAM).c_str());
+    return fclose(out) == 0 ? 0 : 1;
+}

@@ -1,0 +1,114 @@
+// The page: reads the chosen or dropped card folder (names and kinds of
+// everything, the bytes of tavro.conf and Vera.ttf), hands it to a worker
+// that runs tavro-check's own code on it, shows the report, then runs
+// tavro itself on the card in the Screen view. Nothing is sent anywhere:
+// the worker is made from text inside this page. This file only wires the
+// parts together, each of which does one job:
+//   card_gathering.mjs   the card from the folder input or a drop
+//   start_choice.mjs     where tavro starts, where the card has it twice
+//   worker_driving.mjs   the checker's worker (worker.mjs)
+//   report_reading.mjs   what tavro-check said, as plain data
+//   report_drawing.mjs   the report on the page
+//   screen_view.mjs      the Screen view
+import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, startCandidates } from "./card_gathering.mjs";
+import { DEVICE } from "./device_facts.mjs";
+import { byId, hideProgress, say, showProgress } from "./page_status.mjs";
+import { readCheck, readFix } from "./report_reading.mjs";
+import { filterFiles, hideReport, showReport } from "./report_drawing.mjs";
+import { makeScreenView } from "./screen_view.mjs";
+import { chosenStart, hideStarts, offerStarts } from "./start_choice.mjs";
+import { makeChecker } from "./worker_driving.mjs";
+
+const checker = makeChecker(byId("worker-source").textContent);
+const tavroScreen = makeScreenView({
+    box: byId("screen-view"), holder: byId("screen-holder"), state: byId("screen-state"), again: byId("screen-again"),
+    log: byId("screen-log"), controls: byId("screen-controls"),
+});
+let pending = null; // the card waiting for the owner to pick where tavro starts
+
+async function runCheck(card, start) {
+    hideStarts();
+    pending = null;
+    showProgress("Reading " + DEVICE.rulesFile + " and " + DEVICE.fontFile);
+    const entries = await entriesToLayOut(card, DEVICE);
+    // The worker takes the bytes; the screen keeps a copy of its own.
+    const screenEntries = entries.map((e) => (e.bytes ? { path: e.path, bytes: e.bytes.slice(0) } : e));
+    showProgress("Laying out " + entries.length + " entries", 0, entries.length);
+    checker.check(entries, start, {
+        progress: (done, total) => showProgress("Laying out " + done + " of " + total + " entries", done, total),
+        checking: () => showProgress("Checking " + card.fileCount + " files"),
+        done: (result) => {
+            hideProgress();
+            const fix = result.fix ? readFix(result.fix) : null;
+            showReport({ card, start, check: readCheck(result.check), fix, fixBytes: result.fix && result.fix.bytes,
+                checkMs: result.checkMs }, () => tavroScreen.run(screenEntries, start));
+        },
+        failed: (message) => {
+            hideProgress();
+            say(message);
+        },
+    });
+}
+
+function begin(card) {
+    hideReport();
+    tavroScreen.stop();
+    byId("screen-view").hidden = true;
+    if (!card || card.entries.length === 0) {
+        say("That folder holds no files.");
+        return;
+    }
+    const candidates = startCandidates(card, DEVICE);
+    if (candidates.length > 1) {
+        pending = card;
+        offerStarts(candidates);
+    } else {
+        runCheck(card, candidates[0]);
+    }
+}
+
+byId("folder").addEventListener("change", (event) => {
+    const files = event.target.files;
+    if (!files || files.length === 0) {
+        say("The browser gave no files from that folder: it hands over files only, so a folder of empty " +
+            "folders looks empty. Drop it on the page instead.");
+        return;
+    }
+    const card = cardFromPicker(files);
+    card.chosenAt = performance.now();
+    begin(card);
+});
+
+byId("check-start").addEventListener("click", () => {
+    const start = chosenStart();
+    if (pending && start !== null)
+        runCheck(pending, start);
+});
+
+byId("folder-filter").addEventListener("change", (event) => filterFiles(event.target.value));
+
+// The whole page takes a drop; the box only says so.
+document.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    byId("drop").classList.add("over");
+});
+document.addEventListener("dragleave", () => byId("drop").classList.remove("over"));
+document.addEventListener("drop", async (event) => {
+    event.preventDefault();
+    byId("drop").classList.remove("over");
+    const chosenAt = performance.now();
+    const things = droppedThings([...event.dataTransfer.items]);
+    say("Reading the dropped folder");
+    let card = null;
+    try {
+        card = await cardFromDrop(things, DEVICE,
+            (files) => showProgress("Reading the card: " + files + " files so far"));
+    } catch (error) {
+        say("This browser would not let the page read the dropped folder (" + error.message +
+            "): choose it with the button instead.");
+        return;
+    }
+    if (card)
+        card.chosenAt = chosenAt;
+    begin(card);
+});
