@@ -89,9 +89,10 @@ std::vector<std::string> option_problems(const std::string &help, const std::str
     for (const std::string &o : documented)
         if (listed.count(o) == 0)
             problems.push_back(o + ": in the man page's OPTIONS, not in --help's list");
+    // "--sd MOUNT" and "--format=FORM" are the options --sd and --format.
     std::set<std::string> names;
     for (const std::string &o : listed)
-        names.insert(o.substr(0, o.find(' ')));
+        names.insert(o.substr(0, o.find_first_of(" =")));
     static const std::regex option_word("--[a-z][a-z-]*");
     std::set<std::string> unlisted;
     for (std::sregex_iterator w(help.begin(), help.end(), option_word), end; w != end; ++w)
