@@ -8,8 +8,8 @@
 
 namespace {
 
-const std::string USAGE =
-    "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [TREE]\n(tavro-check --help says more)\n";
+const std::string USAGE = "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [TREE]\n"
+                          "(tavro-check --help says more)\n";
 
 TEST(CheckCommandLine, WhatIsWrongIsNamedInOneLineBeforeTheUsage)
 {

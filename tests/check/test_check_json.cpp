@@ -433,4 +433,15 @@ TEST(CheckJson, FormatNamesTheForm)
     EXPECT_NE(json.out, plain.out);
 }
 
+// A run that cannot start prints nothing, as without --json: no end
+// record either.
+TEST(CheckJson, ARunThatCannotStartPrintsNothing)
+{
+    TempDir card;
+    CheckRun run = run_check({"--json", card / "missing"});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, run_check({card / "missing"}).err);
+}
+
 }  // namespace

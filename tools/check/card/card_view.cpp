@@ -29,6 +29,15 @@ bool console_tree_path(const std::string &tree, const std::string &mount, std::s
     return true;
 }
 
+void place_start(const std::string &start, CheckPlaces *places)
+{
+    places->start = start;
+    places->console_start = places->mount.empty() ? start : "";
+    // Off the card, the console does not see it.
+    if (!places->mount.empty())
+        console_tree_path(start, places->mount, &places->console_start);
+}
+
 // The mount as the lines name it: its type and where it is.
 static std::string mount_name(const PathMount &mount)
 {

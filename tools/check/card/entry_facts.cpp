@@ -6,16 +6,6 @@ static std::string as_folder(const std::string &path)
     return !path.empty() && path.back() == '/' ? path : path + "/";
 }
 
-void place_start(const std::string &start, CheckPlaces *places)
-{
-    places->start = start;
-    places->console_start.clear();
-    if (places->mount.empty())
-        places->console_start = start;
-    else if (!console_tree_path(start, places->mount, &places->console_start))
-        places->console_start.clear();
-}
-
 FindingFacts tree_facts(const CheckPlaces &places, const std::string &kind)
 {
     FindingFacts facts;
