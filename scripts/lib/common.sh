@@ -37,7 +37,10 @@ ensure_packages() {
     rm -f "$log"
 }
 
-BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-ttf2.0-dev libfreetype-dev ttf-bitstream-vera unicode-data)
+# nlohmann-json3-dev: the tests and the fuzz target read tavro-check --json
+# with it.
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-ttf2.0-dev libfreetype-dev ttf-bitstream-vera unicode-data
+    nlohmann-json3-dev)
 # The tests' file-system images (tests/support/fs_images): mkfs.vfat,
 # mtools to write names as cameras do, fusefat, mke2fs and fuse2fs for an
 # ext2 without types, and fusermount to unmount.

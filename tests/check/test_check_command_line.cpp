@@ -8,8 +8,8 @@
 
 namespace {
 
-const std::string USAGE =
-    "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] START [TREE]\n(tavro-check --help says more)\n";
+const std::string USAGE = "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [TREE]\n"
+                          "(tavro-check --help says more)\n";
 
 TEST(CheckCommandLine, WhatIsWrongIsNamedInOneLineBeforeTheUsage)
 {
@@ -43,6 +43,15 @@ TEST(CheckCommandLine, WhatIsWrongIsNamedInOneLineBeforeTheUsage)
         {{"--help", dir.path}, "--help takes no other argument"},
         {{dir.path, "-h"}, "-h takes no other argument"},
         {{"--version", "--help"}, "--version takes no other argument"},
+        {{"--format=xml", dir.path}, "unknown form \"xml\": --format takes plain or json"},
+        {{"--format=JSON", dir.path}, "unknown form \"JSON\": --format takes plain or json"},
+        {{"--format=", dir.path}, "--format needs =plain or =json"},
+        {{"--format", "json", dir.path}, "--format needs =plain or =json"},
+        {{"--json", "--json", dir.path}, "--json given twice"},
+        {{"--format=json", dir.path, "--format=plain"}, "--format given twice"},
+        {{"--json", "--format=json", dir.path}, "--json and --format do not go together"},
+        {{"--format=plain", "--fix", "--json", dir.path}, "--json and --format do not go together"},
+        {{"--formats=json", dir.path}, "unknown option --formats=json"},
     };
     for (const Call &call : calls) {
         SCOPED_TRACE(::testing::PrintToString(call.args));
@@ -61,7 +70,7 @@ TEST(CheckCommandLine, DashHIsHelp)
     EXPECT_EQ(h.exit_code, 0);
     EXPECT_EQ(h.out, help.out);
     EXPECT_EQ(h.err, "");
-    EXPECT_NE(help.out.find("  --help      this text (also -h)\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  --help         this text (also -h)\n"), std::string::npos) << help.out;
 }
 
 }  // namespace

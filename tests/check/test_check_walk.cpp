@@ -463,7 +463,8 @@ TEST(CheckArguments, HelpAndVersionGoToStdoutAndExitZero)
 {
     CheckRun help = run_check({"--help"});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind("usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] START [TREE]\n", 0), 0u)
+    EXPECT_EQ(help.out.rfind("usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [TREE]\n", 0),
+              0u)
         << help.out;
     EXPECT_NE(help.out.find("Exit status: 0 no warnings (notes do not count), 1 warnings, 2"), std::string::npos)
         << help.out;

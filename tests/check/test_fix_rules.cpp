@@ -46,6 +46,21 @@ std::string line(int n, const std::string &text)
     return "tavro.conf: line " + std::to_string(n) + ": " + text;
 }
 
+// The fix's lines as words, each held to be about the line its words
+// name ("tavro.conf: line N: "), or about the whole file (0).
+std::vector<std::string> texts(const std::vector<FixLine> &lines)
+{
+    std::vector<std::string> words;
+    for (const FixLine &l : lines) {
+        int named = 0;
+        if (l.text.rfind("tavro.conf: line ", 0) == 0)
+            named = std::stoi(l.text.substr(std::string("tavro.conf: line ").size()));
+        EXPECT_EQ(l.line, named) << l.text;
+        words.push_back(l.text);
+    }
+    return words;
+}
+
 const std::string COMMENT = "\": tavro has no comments, and would read its words as suffixes and launchers";
 const std::string STAR = "\": tavro has no wildcards, and a suffix matches the end of a name";
 const std::string SWAPPED = "\": the suffix comes first, then its launcher";
@@ -192,8 +207,8 @@ TEST_P(FixRules, FixesWhatIsSureAndSaysSo)
     const FixCase &c = GetParam();
     RulesFix fix = fix_rules_text(c.input, c.case_changes);
     EXPECT_EQ(fix.fixed, c.fixed);
-    EXPECT_EQ(fix.changed, c.changed);
-    EXPECT_EQ(fix.not_fixed, c.not_fixed);
+    EXPECT_EQ(texts(fix.changed), c.changed);
+    EXPECT_EQ(texts(fix.not_fixed), c.not_fixed);
     EXPECT_EQ(loaded(fix.fixed), c.rules);
 }
 
@@ -204,7 +219,7 @@ TEST_P(FixRules, FixingTheFixedFileChangesNothing)
     for (const std::vector<CaseChange> &changes : {c.case_changes, std::vector<CaseChange>{}}) {
         RulesFix again = fix_rules_text(fix.fixed, changes);
         EXPECT_EQ(again.fixed, fix.fixed);
-        EXPECT_EQ(again.changed, std::vector<std::string>{});
+        EXPECT_EQ(texts(again.changed), std::vector<std::string>{});
     }
 }
 
@@ -305,8 +320,8 @@ TEST_P(LeftAsItIs, KeepsTheFileAndSaysWhy)
     const FixCase &c = GetParam();
     RulesFix fix = fix_rules_text(c.input, c.case_changes);
     EXPECT_EQ(fix.fixed, c.input);
-    EXPECT_EQ(fix.changed, std::vector<std::string>{});
-    EXPECT_EQ(fix.not_fixed, c.not_fixed);
+    EXPECT_EQ(texts(fix.changed), std::vector<std::string>{});
+    EXPECT_EQ(texts(fix.not_fixed), c.not_fixed);
     EXPECT_EQ(loaded(fix.fixed), c.rules);
 }
 

@@ -110,9 +110,10 @@ std::vector<std::string> option_problems(const std::string &help, const std::str
     for (const std::string &o : documented)
         if (listed.count(o) == 0)
             problems.push_back(o + ": in the man page's OPTIONS, not in --help's list");
+    // "--sd MOUNT" and "--format=FORM" are the options --sd and --format.
     std::set<std::string> names;
     for (const std::string &o : listed)
-        names.insert(o.substr(0, o.find(' ')));
+        names.insert(o.substr(0, o.find_first_of(" =")));
     std::set<std::string> unlisted;
     for (const std::string &word : option_words(help))
         if (names.count(word) == 0)

@@ -5,6 +5,7 @@
 #include "rules/rules_reading.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -182,7 +183,7 @@ std::string fix_is_done(const RulesFix &fix, const std::vector<CaseChange> &chan
     if (again.fixed != fix.fixed)
         return "fixing the fixed file changes it to [" + printable(again.fixed) + "]";
     if (!again.changed.empty())
-        return "fixing the fixed file says: " + again.changed[0];
+        return "fixing the fixed file says: " + again.changed[0].text;
     return "";
 }
 
@@ -210,12 +211,34 @@ std::vector<CaseChange> capitals(const std::vector<std::string> &suffixes)
     return changes;
 }
 
+// The line a fix's line names in its words, "tavro.conf: line N: ", or 0.
+int named_line(const std::string &text)
+{
+    const std::string about = "tavro.conf: line ";
+    if (text.compare(0, about.size(), about) != 0)
+        return 0;
+    size_t end = text.find(": ", about.size());
+    return end == std::string::npos ? -1 : std::atoi(text.substr(about.size(), end - about.size()).c_str());
+}
+
+// Each line of the fix is about the line its words name.
+std::string lines_agree(const RulesFix &fix)
+{
+    for (const std::vector<FixLine> *lines : {&fix.changed, &fix.not_fixed})
+        for (const FixLine &line : *lines)
+            if (line.line != named_line(line.text))
+                return "a line of the fix is about line " + std::to_string(line.line) + ": " + line.text;
+    return "";
+}
+
 std::string check_fix(const std::string &text)
 {
     RulesFix fix = fix_rules_text(text, {});
     if ((fix.fixed != text) != !fix.changed.empty())
         return fix.changed.empty() ? "the fix changes bytes and says nothing of it"
-                                   : "the fix says it changed the file, and did not: " + fix.changed[0];
+                                   : "the fix says it changed the file, and did not: " + fix.changed[0].text;
+    if (std::string p = lines_agree(fix); !p.empty())
+        return p;
     if (std::string p = fix_is_done(fix, {}); !p.empty())
         return p;
     if (not_plain_text(fix.fixed) || mark_under_comments(fix.fixed)) {

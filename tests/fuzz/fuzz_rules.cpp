@@ -1,7 +1,8 @@
-// libFuzzer target: every input is checked by check_rules_input and
-// check_fix_input, and a disagreement stops the run with the input saved
-// (a crash file).
+// libFuzzer target: every input is checked by check_rules_input,
+// check_fix_input and check_json_input, and a disagreement stops the run
+// with the input saved (a crash file).
 #include "fix_check.h"
+#include "json_check.h"
 #include "rules_check.h"
 
 #include <cstdio>
@@ -12,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string problem = check_rules_input(data, size);
     if (problem.empty())
         problem = check_fix_input(data, size);
+    if (problem.empty())
+        problem = check_json_input(data, size);
     if (!problem.empty()) {
         fprintf(stderr, "tavro rules mismatch: %s\n", problem.c_str());
         abort();

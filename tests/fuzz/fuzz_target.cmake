@@ -1,8 +1,8 @@
 # The rules reader's libFuzzer target, in a build of its own made with
 # clang (scripts/fuzz): the reader's sources, and tavro-check's second
-# reading of the rules file and its fixer, are compiled into it with
-# coverage, ASan and UBSan, with the one support file the check needs (no
-# GoogleTest here).
+# reading of the rules file, its fixer and its JSON string writer, are
+# compiled into it with coverage, ASan and UBSan, with the support files
+# the checks need (no GoogleTest here), and nlohmann's JSON reader.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "TAVRO_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++), not ${CMAKE_CXX_COMPILER_ID}")
 endif()
@@ -13,7 +13,10 @@ add_executable(fuzz_rules
   ${fuzz_dir}/fuzz_rules.cpp
   ${fuzz_dir}/rules_check.cpp
   ${fuzz_dir}/fix_check.cpp
+  ${fuzz_dir}/json_check.cpp
   ${fuzz_dir}/../support/caught_stdout.cpp
+  ${fuzz_dir}/../support/json_bytes.cpp
+  ${CMAKE_SOURCE_DIR}/tools/check/report/json_string.cpp
   ${rules_reader}
   ${CMAKE_SOURCE_DIR}/tools/check/rules/rules_reading.cpp
   ${tavro_check_text}
@@ -22,7 +25,8 @@ add_executable(fuzz_rules
 tavro_escaped_ranges(fuzz_rules)
 target_include_directories(fuzz_rules PRIVATE ${CMAKE_SOURCE_DIR}/src ${fuzz_dir}/../support
                            ${CMAKE_SOURCE_DIR}/tools/check)
-target_link_libraries(fuzz_rules PRIVATE PkgConfig::SDL tavro_warnings)
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(fuzz_rules PRIVATE PkgConfig::SDL nlohmann_json::nlohmann_json tavro_warnings)
 target_compile_options(fuzz_rules PRIVATE -g -O1 -fsanitize=fuzzer,address,undefined
                        -fno-sanitize-recover=all -fno-omit-frame-pointer)
 target_link_options(fuzz_rules PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -7,28 +7,44 @@
 #include "start/start.h"
 #include "walk/walk.h"
 
-int check_card(const CheckPlaces &places, const CheckPass &pass)
+// A walk line of files that a rule takes only but for case is mended by
+// --fix where the case remedy respells that rule.
+static void mark_case_fixes(const std::vector<CaseChange> &changes, const RuleUses &uses, Findings *findings)
+{
+    for (const CaseChange &change : changes) {
+        const RuleUse &use = uses.by_rule[change.rule];
+        for (const PendingLine &line : use.case_lines)
+            (*findings)[line.finding].facts.fixable = true;
+        for (size_t i : use.pc_only_lines)
+            (*findings)[i].facts.fixable = true;
+    }
+}
+
+int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
 {
     Report report;
     LaunchRules rules = {};
     bool console_view = !places.mount.empty();
     card_findings(places, &report.card_findings);
-    check_font_file(&report.start_findings);
-    RulesText rules_text = read_rules(&rules, console_view, &report.rule_lines, &report.start_findings);
-    check_leftovers(&report.start_findings);
+    check_font_file(places, &report.start_findings);
+    RulesText rules_text = read_rules(places, &rules, &report.rule_lines, &report.start_findings);
+    check_leftovers(places, &report.start_findings);
     // The rules are known before the walk, which prints the file lines
     // as it finds them; the rules are then weighed against what it found
     // them used for.
     if (pass.listing)
-        print_rule_lines(report);
-    RuleUses uses =
-        walk_tree(places.tree, places.console_tree, console_view, pass.listing, &rules, &report.walk_findings);
+        print_rule_lines(out, report);
+    RuleUses uses = walk_tree(places.tree, places.console_tree, console_view, pass.listing ? out : nullptr, &rules,
+                              &report.walk_findings);
     check_rules(&rules, uses, places.mount, rules_text, &report.rule_findings);
+    std::vector<CaseChange> changes;
+    if (console_view && rules_text.rules_file)
+        changes = sure_case_changes(&rules, uses);
+    mark_case_fixes(changes, uses, &report.walk_findings);
     if (pass.case_changes != nullptr)
-        *pass.case_changes =
-            console_view && rules_text.rules_file ? sure_case_changes(&rules, uses) : std::vector<CaseChange>();
+        *pass.case_changes = changes;
     if (pass.listing)
-        print_findings(report);
+        print_findings(out, report);
     free_rules(&rules);
     return report.warning_count() > 0 ? EXIT_WARNINGS : EXIT_CLEAN;
 }

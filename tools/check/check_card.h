@@ -15,5 +15,6 @@ struct CheckPass {
     std::vector<CaseChange> *case_changes = nullptr;
 };
 
-// The exit status: EXIT_WARNINGS with any warning, else EXIT_CLEAN.
-int check_card(const CheckPlaces &places, const CheckPass &pass = CheckPass());
+// The report printed to `out`. The exit status: EXIT_WARNINGS with any
+// warning, else EXIT_CLEAN.
+int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass = CheckPass());

@@ -7,6 +7,7 @@
 #include "report/report.h"
 #include "write/write.h"
 #include "start/start.h"
+#include "card/card.h"
 
 #include <csignal>
 #include <cstdio>
@@ -19,43 +20,57 @@ static const char DIFF_REPORT[] = "Nothing written (--diff). The card as --fix w
 
 // What the fix does, before anything is written: the diff, then each
 // remedy and each problem left as it is.
-static void print_fix(const std::string &old_bytes, const RulesFix &fix)
+static void print_fix(ReportOut *out, const std::string &old_bytes, const RulesFix &fix)
 {
-    if (fix.fixed != old_bytes) {
-        std::string diff = rules_diff(old_bytes, fix.fixed);
-        fwrite(diff.data(), 1, diff.size(), stdout);
-    } else if (fix.not_fixed.empty()) {
-        print_line(std::string("Nothing to fix in ") + RULES_FILE + ".");
-    } else {
-        print_line(std::string("Nothing in ") + RULES_FILE + " is sure to fix.");
-    }
-    for (const std::string &line : fix.changed)
-        print_line("fixed: " + line);
-    for (const std::string &line : fix.not_fixed)
-        print_line("not fixed: " + line);
+    if (fix.fixed != old_bytes)
+        print_diff(out, rules_diff(old_bytes, fix.fixed));
+    else if (fix.not_fixed.empty())
+        print_unchanged(out, UNCHANGED_CLEAN, std::string("Nothing to fix in ") + RULES_FILE + ".");
+    else
+        print_unchanged(out, UNCHANGED_NOT_SURE, std::string("Nothing in ") + RULES_FILE + " is sure to fix.");
+    for (const FixLine &line : fix.changed)
+        print_remedy(out, {true, line.line, line.text});
+    for (const FixLine &line : fix.not_fixed)
+        print_remedy(out, {false, line.line, line.text});
 }
 
-// tavro.conf replaced through the writer, its lines printed: the
-// ReplaceResult. Where nothing changes and no cut-off run left anything,
+// The record of what becomes of tavro.conf, naming it as findings do.
+static WriteLine write_line(const CheckPlaces &places, int result)
+{
+    WriteLine write;
+    FindingFacts file = start_file_facts(places, RULES_FILE, "");
+    write.result = result;
+    write.path = file.path;
+    write.console_path = file.console_path;
+    return write;
+}
+
+// tavro.conf replaced through the writer: what became of it, with the
+// writer's lines. Where nothing changes and no cut-off run left anything,
 // the writer is not called.
-static int write_fix(const std::string &old_bytes, const std::string &new_bytes)
+static void write_fix(const std::string &old_bytes, const std::string &new_bytes, WriteLine *write)
 {
     int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         perror("tavro-check: cannot open START to write tavro.conf");
-        return REPLACE_FAILED;
+        write->result = WRITE_FAILED;
+        return;
     }
-    int result = REPLACE_NOT_NEEDED;
     if (new_bytes != old_bytes || !leftover_temporaries(folder).empty()) {
         // The diff is on the screen before the first byte is written.
         fflush(stdout);
         RulesReplacement replacement;
-        result = replace_rules_file(folder, old_bytes, new_bytes, &replacement);
-        for (const std::string &line : replacement.lines)
-            print_line(line);
+        int result = replace_rules_file(folder, old_bytes, new_bytes, &replacement);
+        write->result = result == REPLACE_WRITTEN      ? WRITE_WRITTEN
+                        : result == REPLACE_NOT_NEEDED ? WRITE_NOT_NEEDED
+                        : result == REPLACE_REFUSED    ? WRITE_REFUSED
+                                                       : WRITE_FAILED;
+        write->backup = replacement.backup;
+        write->lines = replacement.lines;
+        if (write->result == WRITE_WRITTEN)
+            write->bytes = &new_bytes;
     }
     close(folder);
-    return result;
 }
 
 static int cannot_check(const std::string &why)
@@ -65,13 +80,17 @@ static int cannot_check(const std::string &why)
     return EXIT_UNUSABLE;
 }
 
-int fix_card(const CheckPlaces &places, int mode)
+int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
 {
     std::string old_bytes, why;
+    int section = mode == MODE_DIFF ? SECTION_DIFF : SECTION_FIXED;
+    const char *heading = mode == MODE_DIFF ? DIFF_REPORT : FIXED_REPORT;
     if (!read_regular_file(RULES_FILE, &old_bytes, &why)) {
-        print_line(std::string(RULES_FILE) + " cannot be read (" + why + "); nothing to fix.");
-        print_line(mode == MODE_DIFF ? DIFF_REPORT : FIXED_REPORT);
-        return check_card(places);
+        print_unchanged(out, UNCHANGED_UNREADABLE,
+                        std::string(RULES_FILE) + " cannot be read (" + why + "); nothing to fix.");
+        print_write(out, write_line(places, WRITE_NOT_NEEDED));
+        print_section(out, section, heading);
+        return check_card(places, out);
     }
     bool console_view = !places.mount.empty();
     RulesFix fix = fix_rules_text(old_bytes, {});
@@ -88,7 +107,7 @@ int fix_card(const CheckPlaces &places, int mode)
         CheckPass quiet;
         quiet.listing = false;
         quiet.case_changes = &changes;
-        check_card(places, quiet);
+        check_card(places, out, quiet);
         if (!changes.empty())
             fix = fix_rules_text(old_bytes, changes);
         if (!changes.empty() && !rewrite_private_rules(private_start, fix.fixed, &why)) {
@@ -96,19 +115,26 @@ int fix_card(const CheckPlaces &places, int mode)
             return cannot_check(why);
         }
     }
-    print_fix(old_bytes, fix);
+    print_fix(out, old_bytes, fix);
     if (mode == MODE_DIFF) {
-        print_line(DIFF_REPORT);
-        int status = check_card(places);
+        bool changes = fix.fixed != old_bytes;
+        WriteLine write = write_line(places, changes ? WRITE_WOULD_WRITE : WRITE_NOT_NEEDED);
+        if (changes)
+            write.bytes = &fix.fixed;
+        print_write(out, write);
+        print_section(out, section, heading);
+        int status = check_card(places, out);
         leave_private_start(&private_start);
         return status;
     }
     leave_private_start(&private_start);
-    int result = write_fix(old_bytes, fix.fixed);
-    if (result == REPLACE_REFUSED || result == REPLACE_FAILED) {
+    WriteLine write = write_line(places, WRITE_NOT_NEEDED);
+    write_fix(old_bytes, fix.fixed, &write);
+    print_write(out, write);
+    if (write.result == WRITE_REFUSED || write.result == WRITE_FAILED) {
         fflush(stdout);
         return EXIT_UNUSABLE;
     }
-    print_line(FIXED_REPORT);
-    return check_card(places);
+    print_section(out, section, heading);
+    return check_card(places, out);
 }

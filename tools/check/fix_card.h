@@ -5,7 +5,8 @@
 
 #include "cli/cli.h"
 
-// Standing in START: the exit status, EXIT_CLEAN or EXIT_WARNINGS from
-// the check with the fixed file, EXIT_UNUSABLE when the write (or, for
-// --diff, the folder to check in) failed or was refused.
-int fix_card(const CheckPlaces &places, int mode);
+// Standing in START, printing to `out`: the exit status, EXIT_CLEAN or
+// EXIT_WARNINGS from the check with the fixed file, EXIT_UNUSABLE when
+// the write (or, for --diff, the folder to check in) failed or was
+// refused.
+int fix_card(const CheckPlaces &places, int mode, ReportOut *out);

@@ -1,9 +1,10 @@
-// tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] START [TREE]: what
-// tavro, started in START, would do with every file under TREE, and what
-// tavro.conf gets silently wrong; with --fix that file mended first where
-// the remedy is sure, with --diff what --fix would do. Exit 0 without
-// warnings (notes do not count), 1 with warnings, 2 when START (or an
-// argument) cannot be used or --fix could not write.
+// tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START
+// [TREE]: what tavro, started in START, would do with every file under
+// TREE, and what tavro.conf gets silently wrong; with --fix that file
+// mended first where the remedy is sure, with --diff what --fix would do;
+// with --json all of it as data. Exit 0 without warnings (notes do not
+// count), 1 with warnings, 2 when START (or an argument) cannot be used or
+// --fix could not write.
 #include "check_card.h"
 #include "report/report.h"
 #include "fix_card.h"
@@ -35,7 +36,9 @@ int main(int argc, char **argv)
     if (chdir(options.start.c_str()) != 0)
         return cannot_use("START", options.start, strerror(errno));
     begin_report();
-    if (options.mode != MODE_CHECK)
-        return fix_card(places, options.mode);
-    return check_card(places);
+    ReportOut out;
+    out.form = options.form;
+    int status = options.mode != MODE_CHECK ? fix_card(places, options.mode, &out) : check_card(places, &out);
+    print_end(&out, status);
+    return status;
 }

@@ -15,8 +15,8 @@
 set(tavro_check_dir ${CMAKE_CURRENT_LIST_DIR})
 set(tavro_check_rooms text report card write rules start walk fix cli)
 set(tavro_check_text ascii_lower.cpp exec_line.cpp listed.cpp shortened.cpp shown.cpp)
-set(tavro_check_report report.cpp)
-set(tavro_check_card card_view.cpp console_name.cpp find_mount.cpp mount_kind.cpp read_mount_line.cpp
+set(tavro_check_report json_lines.cpp json_string.cpp report.cpp)
+set(tavro_check_card card_view.cpp console_name.cpp entry_facts.cpp find_mount.cpp mount_kind.cpp read_mount_line.cpp
     stat_case_blind.cpp)
 set(tavro_check_write back_up_rules.cpp leftover_temporary.cpp read_back.cpp refusal_of.cpp replace_lines.cpp
     replace_rules_file.cpp write_new_file.cpp)

@@ -72,6 +72,10 @@ struct CheckPlaces {
     PathMount tree_mount;      // the mount that holds TREE, when looked up (not with --no-sd)
     bool tree_mount_known = false;
     std::string console_tree;  // TREE as the console names it
+    std::string start;         // START's real path; empty where it has none
+    // START as the console names it: on the card in the card's view, where
+    // START lies on it (else empty), this machine's path in its own view.
+    std::string console_start;
 };
 
 // TREE as the console names it with the card mounted at mount: the same
@@ -82,6 +86,18 @@ bool console_tree_path(const std::string &tree, const std::string &mount, std::s
 // mount point taken as /mnt/sd; on anything else, exFAT included (the
 // console cannot read it), this machine's.
 void take_card_view(const PathMount &mount, CheckPlaces *places);
+// START's places, from its real path, once the view is decided.
+void place_start(const std::string &start, CheckPlaces *places);
 // The note that a FAT mount was taken as the card, and the warning that
 // TREE is on exFAT.
 void card_findings(const CheckPlaces &places, Findings *findings);
+
+// Entries as the report's data names them: relative to TREE as this PC
+// spells it, folders ending in "/" (TREE itself "./"), and by the
+// absolute path the console names them by. A file of START outside TREE
+// is named by its real path instead, and has no console path where START
+// is not on the card.
+// The facts of a finding of this kind about TREE itself.
+FindingFacts tree_facts(const CheckPlaces &places, const std::string &kind);
+// The facts of a finding of this kind about the file `name` in START.
+FindingFacts start_file_facts(const CheckPlaces &places, const std::string &name, const std::string &kind);

@@ -29,6 +29,15 @@ bool console_tree_path(const std::string &tree, const std::string &mount, std::s
     return true;
 }
 
+void place_start(const std::string &start, CheckPlaces *places)
+{
+    places->start = start;
+    places->console_start = places->mount.empty() ? start : "";
+    // Off the card, the console does not see it.
+    if (!places->mount.empty())
+        console_tree_path(start, places->mount, &places->console_start);
+}
+
 // The mount as the lines name it: its type and where it is.
 static std::string mount_name(const PathMount &mount)
 {
@@ -41,9 +50,11 @@ void card_findings(const CheckPlaces &places, Findings *findings)
         note(findings, "TREE is on a FAT file system (" + mount_name(places.tree_mount) +
                            "), taken as the console's card: names, suffixes and launchers are judged as the console "
                            "shows them, with " + shown(places.mount) + " as " + CONSOLE_CARD +
-                           "; --no-sd judges them as this machine shows them");
+                           "; --no-sd judges them as this machine shows them",
+             tree_facts(places, "card.fat_view"));
     if (places.tree_mount_known && places.tree_mount.kind == MOUNT_EXFAT)
         warn(findings, "TREE is on exFAT (" + mount_name(places.tree_mount) +
                            "): the console's kernel cannot read an exFAT card at all, so tavro sees none of it; "
-                           "format the card FAT32");
+                           "format the card FAT32",
+             tree_facts(places, "card.exfat"));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "card/card.h"
+#include "report/report.h"
 
 #include <string>
 
@@ -19,10 +20,12 @@ struct CheckOptions {
     std::string tree;    // TREE as given: the folder walked (START by default)
     std::string mount;   // --sd MOUNT, or empty
     bool no_sd = false;  // --no-sd: this machine's view, wherever TREE lies
+    int form = FORM_PLAIN;  // a ReportForm: --json or --format=json for the data
 };
 
 // False, with what is wrong, when the arguments are not
-// [--fix | --diff] [--sd MOUNT | --no-sd] START [TREE].
+// [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [TREE], where
+// --format=plain or --format=json may stand for --json.
 bool parse_arguments(int argc, char **argv, CheckOptions *options, std::string *why);
 // EXIT_CLEAN with places filled, or EXIT_UNUSABLE with the reason on
 // standard error: START is not a readable folder, TREE or MOUNT is not a

@@ -2,6 +2,7 @@
 
 #include "text/text.h"
 
+#include <algorithm>
 #include <vector>
 
 // main takes these, each as the one argument.
@@ -23,15 +24,49 @@ static std::string wrong_argument(const std::string &arg)
     return "";
 }
 
+// The option that sets the report's form, by its name, or "".
+static std::string form_option(const std::string &arg)
+{
+    if (arg == "--json")
+        return arg;
+    if (arg == "--format" || arg.rfind("--format=", 0) == 0)
+        return "--format";
+    return "";
+}
+
+// The form an option names, or what is wrong with it.
+static std::string take_form(const std::string &arg, int *form)
+{
+    if (arg == "--json" || arg == "--format=json") {
+        *form = FORM_JSON;
+        return "";
+    }
+    if (arg == "--format=plain") {
+        *form = FORM_PLAIN;
+        return "";
+    }
+    std::string value = arg.substr(std::min(arg.size(), std::string("--format=").size()));
+    if (value.empty())
+        return "--format needs =plain or =json";
+    return "unknown form \"" + shortened(value) + "\": --format takes plain or json";
+}
+
 bool parse_arguments(int argc, char **argv, CheckOptions *options, std::string *why)
 {
     std::vector<std::string> places;
     bool sd = false;
+    std::string form_given;  // the option that set the form
     for (int i = 1; i < argc && why->empty(); i++) {
         std::string arg = argv[i];
+        std::string form = form_option(arg);
         bool card_option = arg == "--sd" || arg == "--no-sd";
         int mode = arg == "--fix" ? MODE_FIX : arg == "--diff" ? MODE_DIFF : MODE_CHECK;
-        if (mode != MODE_CHECK && options->mode == mode) {
+        if (!form.empty() && form_given.empty()) {
+            form_given = form;
+            *why = take_form(arg, &options->form);
+        } else if (!form.empty()) {
+            *why = form == form_given ? form + " given twice" : "--json and --format do not go together";
+        } else if (mode != MODE_CHECK && options->mode == mode) {
             *why = arg + " given twice";
         } else if (mode != MODE_CHECK && options->mode != MODE_CHECK) {
             *why = "--fix and --diff do not go together";

@@ -52,8 +52,12 @@ int resolve_places(const CheckOptions &options, CheckPlaces *places)
     // whether it is a card. A table that cannot be read leaves this
     // machine's view.
     PathMount mount;
-    if (options.no_sd || find_mount(places->tree, &mount) != 1)
-        return EXIT_CLEAN;
-    take_card_view(mount, places);
+    if (!options.no_sd && find_mount(places->tree, &mount) == 1)
+        take_card_view(mount, places);
+    // Only the data names START's files by it: where it has no real path,
+    // they go without one.
+    std::string start_path;
+    real_path(options.start, &start_path);
+    place_start(start_path, places);
     return EXIT_CLEAN;
 }

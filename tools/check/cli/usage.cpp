@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-static const char USAGE[] = "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] START [TREE]\n";
+static const char USAGE[] = "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [TREE]\n";
 
 int usage(const std::string &why)
 {
@@ -22,18 +22,22 @@ int help()
           "is run, and nothing is written on the card but by --fix (the check's own\n"
           "temporary files go to /tmp and $TMPDIR).\n"
           "\n"
-          "  --fix       mend in START's tavro.conf what is sure (a byte-order mark,\n"
-          "              UTF-16, # lines, = or : between the words, a * before a\n"
-          "              suffix, a swapped pair, a suffix's case on the card), shown\n"
-          "              as a diff first; the old file is kept as tavro.conf.bak;\n"
-          "              then the card is checked again\n"
-          "  --diff      what --fix would change, and the check with it; nothing is\n"
-          "              written on the card\n"
-          "  --sd MOUNT  the card is mounted at MOUNT here and is /mnt/sd on the\n"
-          "              console; TREE must lie on it\n"
-          "  --no-sd     this machine's view, even where TREE lies on a FAT card\n"
-          "  --help      this text (also -h)\n"
-          "  --version   the version\n"
+          "  --fix          mend in START's tavro.conf what is sure (a byte-order\n"
+          "                 mark, UTF-16, # lines, = or : between the words, a *\n"
+          "                 before a suffix, a swapped pair, a suffix's case on the\n"
+          "                 card), shown as a diff first; the old file is kept as\n"
+          "                 tavro.conf.bak; then the card is checked again\n"
+          "  --diff         what --fix would change, and the check with it; nothing\n"
+          "                 is written on the card\n"
+          "  --sd MOUNT     the card is mounted at MOUNT here and is /mnt/sd on the\n"
+          "                 console; TREE must lie on it\n"
+          "  --no-sd        this machine's view, even where TREE lies on a FAT card\n"
+          "  --json         the same report as data, JSON Lines: one object a line,\n"
+          "                 each with the line's text, the last with the exit status\n"
+          "  --format=FORM  the report as plain text (plain, the default) or as\n"
+          "                 --json does (json)\n"
+          "  --help         this text (also -h)\n"
+          "  --version      the version\n"
           "\n"
           "A warning is something tavro will do that you did not mean; a note is a\n"
           "fact, or a limit of the check.\n"

@@ -124,8 +124,8 @@ DecodedRules decode_rules_bytes(const std::string &bytes)
     for (;;) {
         if (starts_with(d.text, UTF8_BOM)) {
             d.text.erase(0, UTF8_BOM.size());
-            d.changed.push_back("tavro.conf: line 1: removed the byte-order mark (EF BB BF), which tavro would "
-                                "read as the start of the first suffix");
+            d.changed.push_back({1, "tavro.conf: line 1: removed the byte-order mark (EF BB BF), which tavro would "
+                                    "read as the start of the first suffix"});
         } else if (!d.utf16 && utf16_form(d.text, &form)) {
             std::string why;
             std::string utf8 = utf16_to_utf8(d.text, form, &why);
@@ -133,7 +133,7 @@ DecodedRules decode_rules_bytes(const std::string &bytes)
                 return left_as_it_is(bytes, why);
             d.text = utf8;
             d.utf16 = true;
-            d.changed.push_back("tavro.conf: re-encoded from " + form_name(form) + " as UTF-8, which tavro reads");
+            d.changed.push_back({0, "tavro.conf: re-encoded from " + form_name(form) + " as UTF-8, which tavro reads"});
         } else {
             break;
         }

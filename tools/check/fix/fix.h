@@ -17,11 +17,19 @@ struct CaseChange {
     std::string suffix;
 };
 
-// The fixed file and what was said about it, one human line each.
+// A human line, and the line of the original it is about (0: the whole
+// file).
+struct FixLine {
+    int line = 0;
+    std::string text;
+};
+
+// The fixed file and what was said about it, one human line each, in the
+// order of the lines they are about.
 struct RulesFix {
-    std::string fixed;                   // the bytes to write; the input's when nothing was sure
-    std::vector<std::string> changed;    // each remedy applied, by the original's line numbers
-    std::vector<std::string> not_fixed;  // each problem left as it is, and why
+    std::string fixed;                 // the bytes to write; the input's when nothing was sure
+    std::vector<FixLine> changed;      // each remedy applied, by the original's line numbers
+    std::vector<FixLine> not_fixed;    // each problem left as it is, and why
 };
 
 // The file's bytes as tavro should read them: a UTF-8 byte-order mark
@@ -31,7 +39,7 @@ struct RulesFix {
 struct DecodedRules {
     std::string text;
     bool utf16 = false;                // text was re-encoded from UTF-16
-    std::vector<std::string> changed;  // what decoding did
+    std::vector<FixLine> changed;      // what decoding did
     std::string not_sure;              // "" when text can be mended further
 };
 DecodedRules decode_rules_bytes(const std::string &bytes);

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 // Lines about the whole file first, then by line, each step's in order.
-static std::vector<std::string> by_line(std::vector<FixLine> lines)
+static std::vector<FixLine> by_line(std::vector<FixLine> lines)
 {
     std::stable_sort(lines.begin(), lines.end(), [](const FixLine &x, const FixLine &y) { return x.line < y.line; });
-    std::vector<std::string> texts;
-    for (const FixLine &l : lines)
-        texts.push_back(l.text);
-    return texts;
+    return lines;
 }
 
 RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes)
@@ -18,10 +15,11 @@ RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> 
     DecodedRules decoded = decode_rules_bytes(bytes);
     if (!decoded.not_sure.empty()) {
         fix.fixed = bytes;
-        fix.not_fixed.push_back(decoded.not_sure);
+        fix.not_fixed.push_back({0, decoded.not_sure});
         for (const CaseChange &change : case_changes)
-            fix.not_fixed.push_back("tavro.conf: rule " + std::to_string(change.rule + 1) + "'s suffix not made " +
-                                    quoted(change.suffix) + ": the file is left as it is");
+            fix.not_fixed.push_back({0, "tavro.conf: rule " + std::to_string(change.rule + 1) +
+                                            "'s suffix not made " + quoted(change.suffix) +
+                                            ": the file is left as it is"});
         return fix;
     }
     FixWork work;
@@ -41,13 +39,14 @@ RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> 
             first = work.tokens[t].removed ? nullptr : &work.tokens[t];
         RulesFix left;
         left.fixed = bytes;
-        left.not_fixed.push_back(about_line(first->line) +
-                                 "begins with the bytes of a byte-order mark, which would begin the file once the "
-                                 "comment lines above it go: the file is left as it is");
+        left.not_fixed.push_back({first->line, about_line(first->line) +
+                                                   "begins with the bytes of a byte-order mark, which would begin "
+                                                   "the file once the comment lines above it go: the file is left as "
+                                                   "it is"});
         return left;
     }
     fix.changed = decoded.changed;
-    for (std::string &line : by_line(work.changed))
+    for (FixLine &line : by_line(work.changed))
         fix.changed.push_back(line);
     fix.not_fixed = by_line(work.not_fixed);
     return fix;

@@ -18,12 +18,6 @@ struct FixToken {
     bool removed = false;  // left out of the fixed file
 };
 
-// A human line, sorted by the line it is about (0: the whole file).
-struct FixLine {
-    int line = 0;
-    std::string text;
-};
-
 struct FixWork {
     std::string text;  // decoded
     std::vector<FixToken> tokens;

@@ -1,13 +1,17 @@
 #include "report/report.h"
 
+#include "report/json_lines.h"
+
 #include <array>
 #include <cstdio>
 
-// The findings of each part, in the order they are printed and counted.
+// The findings of each part, in the order they are printed and counted,
+// and the parts' names in the data.
 static std::array<const Findings *, 4> parts(const Report &report)
 {
     return {&report.card_findings, &report.start_findings, &report.rule_findings, &report.walk_findings};
 }
+static const char *const PART_NAMES[] = {"card", "start", "rules", "walk"};
 
 // A line a file is printed often: in large blocks, not a write a page.
 static const size_t STDOUT_BUFFER = 1 << 16;
@@ -17,25 +21,110 @@ void begin_report()
     setvbuf(stdout, nullptr, _IOFBF, STDOUT_BUFFER);
 }
 
-void print_rule_lines(const Report &report)
-{
-    for (const std::string &line : report.rule_lines)
-        print_line(line);
-}
-
-void print_line(const std::string &line)
+// One plain line, with its newline.
+static void put_line(std::string_view line)
 {
     fwrite_unlocked(line.data(), 1, line.size(), stdout);
     putc_unlocked('\n', stdout);
 }
 
-void print_findings(const Report &report)
+static bool as_json(const ReportOut *out)
 {
-    for (Level level : {WARNING, NOTE})
-        for (const Findings *part : parts(report))
-            for (const Finding &finding : *part)
-                if (finding.level == level)
-                    printf("%s%s\n", level == WARNING ? "warning: " : "note: ", finding.text.c_str());
+    return out->form == FORM_JSON;
+}
+
+void print_rule_lines(ReportOut *out, const Report &report)
+{
+    for (const RuleLine &line : report.rule_lines) {
+        if (as_json(out))
+            json_rule_line(out, line);
+        else
+            put_line(line.text);
+    }
+}
+
+void print_file_line(ReportOut *out, const FileLine &line)
+{
+    out->files++;
+    if (as_json(out))
+        json_file_line(out, line);
+    else
+        put_line(line.text);
+}
+
+void print_findings(ReportOut *out, const Report &report)
+{
+    std::array<const Findings *, 4> all = parts(report);
+    for (Level level : {WARNING, NOTE}) {
+        for (size_t p = 0; p < all.size(); p++) {
+            for (const Finding &finding : *all[p]) {
+                if (finding.level != level)
+                    continue;
+                (level == WARNING ? out->warnings : out->notes)++;
+                std::string text = (level == WARNING ? "warning: " : "note: ") + finding.text;
+                if (as_json(out))
+                    json_finding(out, finding, PART_NAMES[p], text);
+                else
+                    put_line(text);
+            }
+        }
+    }
+    fflush(stdout);
+}
+
+void print_diff(ReportOut *out, const std::string &diff)
+{
+    if (!as_json(out)) {
+        fwrite(diff.data(), 1, diff.size(), stdout);
+        return;
+    }
+    std::string_view rest = diff;
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        json_diff_line(out, rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+}
+
+void print_unchanged(ReportOut *out, int why, const std::string &text)
+{
+    if (as_json(out))
+        json_unchanged(out, why, text);
+    else
+        put_line(text);
+}
+
+void print_remedy(ReportOut *out, const RemedyLine &remedy)
+{
+    std::string text = (remedy.fixed ? "fixed: " : "not fixed: ") + remedy.text;
+    if (as_json(out))
+        json_remedy(out, remedy, text);
+    else
+        put_line(text);
+}
+
+void print_write(ReportOut *out, const WriteLine &write)
+{
+    if (as_json(out)) {
+        json_write(out, write);
+        return;
+    }
+    for (const std::string &line : write.lines)
+        put_line(line);
+}
+
+void print_section(ReportOut *out, int section, const std::string &text)
+{
+    if (as_json(out))
+        json_section(out, section, text);
+    else
+        put_line(text);
+}
+
+void print_end(ReportOut *out, int status)
+{
+    if (as_json(out))
+        json_end(out, status);
     fflush(stdout);
 }
 

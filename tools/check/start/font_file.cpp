@@ -8,14 +8,15 @@
 #include <cerrno>
 #include <cstring>
 
-void check_font_file(Findings *findings)
+void check_font_file(const CheckPlaces &places, Findings *findings)
 {
     std::string name = FONT_FILE;
-    if (!start_file_is_regular(FONT_FILE, findings))
+    if (!start_file_is_regular(places, FONT_FILE, findings))
         return;
     StdoutCapture capture;
     if (!begin_capture(&capture)) {
-        note(findings, name + ": not checked (" + strerror(errno) + ")");
+        note(findings, name + ": not checked (" + strerror(errno) + ")",
+             start_file_facts(places, name, "start.font_not_checked"));
         return;
     }
     // The browser's own open_font decides. The line it prints is dropped:
@@ -26,9 +27,11 @@ void check_font_file(Findings *findings)
     if (font != nullptr)
         TTF_CloseFont(font);
     else if (!TTF_WasInit())
-        note(findings, name + ": not checked, SDL_ttf does not start here (" + error + ")");
+        note(findings, name + ": not checked, SDL_ttf does not start here (" + error + ")",
+             start_file_facts(places, name, "start.font_not_checked"));
     else
         warn(findings, name + ": SDL_ttf cannot open it at size " + std::to_string(FONT_SIZE) + " (" + error +
-                           "); " + BACK_TO_MENU);
+                           "); " + BACK_TO_MENU,
+             start_file_facts(places, name, "start.font_not_font"));
     TTF_Quit();
 }

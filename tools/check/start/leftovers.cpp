@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-void check_leftovers(Findings *findings)
+void check_leftovers(const CheckPlaces &places, Findings *findings)
 {
     int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
@@ -16,7 +16,8 @@ void check_leftovers(Findings *findings)
         std::string what = name == BACKUP_TEMPORARY ? ": an unfinished backup, left" : ": left";
         warn(findings, name + what + " by a tavro-check --fix that was cut off; tavro never reads it, and " +
                            RULES_FILE + " holds what it held before that run: tavro-check --fix removes it, or "
-                           "delete it");
+                           "delete it",
+             start_file_facts(places, name, "start.leftover"));
     }
     close(folder);
 }

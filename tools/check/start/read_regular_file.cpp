@@ -53,11 +53,14 @@ bool read_regular_file(const std::string &name, std::string *text, std::string *
     return true;
 }
 
-bool start_file_is_regular(const char *name, Findings *findings)
+bool start_file_is_regular(const CheckPlaces &places, const char *name, Findings *findings)
 {
-    StartFileKind kind = start_file_kind(name, strcmp(name, FONT_FILE) == 0 ? START_FONT : START_RULES);
+    bool font = strcmp(name, FONT_FILE) == 0;
+    StartFileKind kind = start_file_kind(name, font ? START_FONT : START_RULES);
     if (kind.readable)
         return true;
-    warn(findings, name + std::string(": ") + start_file_words(kind));
+    std::string fact = std::string(font ? "start.font_" : "start.rules_") +
+                       (kind.missing ? "missing" : kind.may_block ? "blocks" : "not_file");
+    warn(findings, name + std::string(": ") + start_file_words(kind), start_file_facts(places, name, fact));
     return false;
 }

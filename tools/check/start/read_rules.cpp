@@ -34,45 +34,48 @@ static int load_caught(const std::string &name, LaunchRules *rules, std::string 
     return result;
 }
 
-static void add_printed_lines(const std::string &printed, Findings *findings)
+static void add_printed_lines(const std::string &printed, const FindingFacts &facts, Findings *findings)
 {
     size_t start = 0;
     while (start < printed.size()) {
         size_t end = printed.find('\n', start);
         if (end == std::string::npos)
             end = printed.size();
-        warn(findings, "tavro prints: " + shown(printed.substr(start, end - start)));
+        warn(findings, "tavro prints: " + shown(printed.substr(start, end - start)), facts);
         start = end + 1;
     }
 }
 
-static RulesText scan_again(const std::string &name, Findings *findings)
+static RulesText scan_again(const CheckPlaces &places, const std::string &name, Findings *findings)
 {
     std::string text, why;
     if (read_regular_file(name, &text, &why))
         return scan_rules_text(text, findings);
     note(findings, std::string(RULES_FILE) + ": cannot be read a second time (" + why +
-                       "); pairs past the tenth and a lone last token are not looked for");
+                       "); pairs past the tenth and a lone last token are not looked for",
+         start_file_facts(places, name, "start.rules_not_reread"));
     return RulesText();
 }
 
-RulesText read_rules(LaunchRules *rules, bool console_view, std::vector<std::string> *rule_lines,
+RulesText read_rules(const CheckPlaces &places, LaunchRules *rules, std::vector<RuleLine> *rule_lines,
                      Findings *findings)
 {
-    std::string name = rules_file_name(console_view, findings);
-    if (name.empty() || !start_file_is_regular(name.c_str(), findings))
+    std::string name = rules_file_name(places, findings);
+    if (name.empty() || !start_file_is_regular(places, name.c_str(), findings))
         return RulesText();
     std::string printed;
     int error = 0;
     int result = load_caught(name, rules, &printed, &error);
-    add_printed_lines(printed, findings);
+    add_printed_lines(printed, start_file_facts(places, name, "start.rules_printed"), findings);
     if (result < 0) {
-        warn(findings, std::string(RULES_FILE) + ": cannot be read (" + strerror(error) + "); " + NO_FILE_STARTS);
+        warn(findings, std::string(RULES_FILE) + ": cannot be read (" + strerror(error) + "); " + NO_FILE_STARTS,
+             start_file_facts(places, name, "start.rules_unreadable"));
         return RulesText();
     }
-    RulesText told = scan_again(name, findings);
+    RulesText told = scan_again(places, name, findings);
     for (int i = 0; i < rules->count; i++)
-        rule_lines->push_back("rule " + std::to_string(i + 1) + ": " + shortened(rules->suffixes[i]) + " " +
-                              shortened(rules->launchers[i]));
+        rule_lines->push_back({i + 1, rules->suffixes[i], rules->launchers[i],
+                               "rule " + std::to_string(i + 1) + ": " + shortened(rules->suffixes[i]) + " " +
+                                   shortened(rules->launchers[i])});
     return told;
 }

@@ -57,8 +57,9 @@ static std::string names_are(const std::vector<std::string> &names)
 // or spelt otherwise but for case, which the console's FAT takes for
 // tavro.conf. A FAT mount here may open it by either spelling (fusefat
 // and the kernel's vfat do), another file system not.
-std::string rules_file_name(bool console_view, Findings *findings)
+std::string rules_file_name(const CheckPlaces &places, Findings *findings)
 {
+    bool console_view = !places.mount.empty();
     struct stat st;
     bool opens = stat(RULES_FILE, &st) == 0;
     if ((opens && !console_view) || (!opens && errno != ENOENT))
@@ -66,7 +67,8 @@ std::string rules_file_name(bool console_view, Findings *findings)
     Lookalikes like = lookalikes(RULES_FILE);
     if (console_view && !like.exact && !like.other_case.empty()) {
         note(findings, std::string(RULES_FILE) + ": spelt " + shortened(like.other_case[0]) +
-                           " here; the console's FAT ignores case, so tavro reads it: checked as " + RULES_FILE);
+                           " here; the console's FAT ignores case, so tavro reads it: checked as " + RULES_FILE,
+             start_file_facts(places, like.other_case[0], "start.rules_other_case"));
         return like.other_case[0];
     }
     if (opens)
@@ -84,6 +86,7 @@ std::string rules_file_name(bool console_view, Findings *findings)
         return RULES_FILE;
     size_t n = like.other_case.size() + like.with_txt.size();
     warn(findings, std::string(RULES_FILE) + ": missing; " + NO_FILE_STARTS + ": " + listed(beside, "; ") +
-                       ": rename " + (n == 1 ? "it " : "one of them ") + RULES_FILE);
+                       ": rename " + (n == 1 ? "it " : "one of them ") + RULES_FILE,
+         start_file_facts(places, RULES_FILE, "start.rules_misnamed"));
     return "";
 }

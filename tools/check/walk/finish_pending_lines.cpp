@@ -31,8 +31,11 @@ void finish_pending_lines(Walk *walk)
         for (const PendingLine &line : use.case_lines)
             dropped[line.finding] = told_by_rule(use, line);
     }
+    // The lines kept move up, and the record follows them.
+    std::vector<size_t> moved(findings.size());
     size_t kept = 0;
     for (size_t i = 0; i < findings.size(); i++) {
+        moved[i] = kept;
         if (dropped[i])
             continue;
         if (kept != i)
@@ -40,4 +43,14 @@ void finish_pending_lines(Walk *walk)
         kept++;
     }
     findings.resize(kept);
+    for (int r = 0; r < walk->rules->count; r++) {
+        RuleUse &use = walk->uses->by_rule[r];
+        for (size_t &i : use.pc_only_lines)
+            i = moved[i];
+        std::vector<PendingLine> lines;
+        for (const PendingLine &line : use.case_lines)
+            if (!dropped[line.finding])
+                lines.push_back({moved[line.finding], line.lowered});
+        use.case_lines = lines;
+    }
 }

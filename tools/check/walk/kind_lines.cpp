@@ -17,8 +17,12 @@ KindLine *kind_line(FolderVisit *folder, LineKind kind, int rule, int other, con
     return &folder->lines.back();
 }
 
-void add_entry(KindLine *line, const std::string &pc_name)
+void add_entry(KindLine *line, const std::string &pc_name, const std::string &name)
 {
+    if (line->count == 0) {
+        line->first_pc = pc_name;
+        line->first_name = name;
+    }
     if (line->names.size() < ITEMS_PER_LINE)
         line->names.push_back("\"" + shortened_name(pc_name) + "\"");
     line->count++;
@@ -31,11 +35,14 @@ void tell_kind_lines(Walk *walk, FolderVisit *folder)
                                            : place_name(*folder->place) + ": " + line.before +
                                                  std::to_string(line.count) + line.middle +
                                                  listed_first(line.names, line.count) + line.after;
+        const Place &place = *folder->place;
+        FindingFacts facts = line.count == 1 ? entry_facts(line.fact, place, line.first_pc, line.first_name)
+                                             : folder_facts(line.fact, place);
         size_t index = walk->findings->size();
         if (line.level == WARNING)
-            warn_walk(walk, text);
+            warn_walk(walk, text, facts);
         else
-            note_walk(walk, text);
+            note_walk(walk, text, facts);
         if (line.kind == LINE_CASE)
             walk->uses->by_rule[line.rule].case_lines.push_back({index, line.lowered});
         if (line.kind == LINE_PC_ONLY)

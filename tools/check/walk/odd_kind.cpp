@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-static bool odd(OddKind *kind, const std::string &one, const std::string &many)
+static bool odd(OddKind *kind, const std::string &one, const std::string &many, const char *fact)
 {
-    *kind = {one, many};
+    *kind = {one, many, fact};
     return true;
 }
 
@@ -20,13 +20,14 @@ static bool symlink_problem(int dirfd, const char *name, struct stat *target, Od
         int error = errno;
         // Said as tavro-check says it of a start file.
         if (const SymlinkWords *dead = dead_symlink(error))
-            return odd(kind, dead->one, dead->many);
+            return odd(kind, dead->one, dead->many, error == ELOOP ? "walk.symlink_loop" : "walk.symlink_to_nothing");
         std::string why = std::string(" (") + strerror(error) + ")";
-        return odd(kind, "a symlink that cannot be followed" + why, "symlinks that cannot be followed" + why);
+        return odd(kind, "a symlink that cannot be followed" + why, "symlinks that cannot be followed" + why,
+                   "walk.symlink_unfollowed");
     }
     if (S_ISDIR(target->st_mode))
         return odd(kind, "a symlink to a folder; tavro lists it as a file and does not enter it",
-                   "symlinks to folders; tavro lists them as files and does not enter them");
+                   "symlinks to folders; tavro lists them as files and does not enter them", "walk.symlink_to_folder");
     return false;
 }
 
@@ -35,19 +36,21 @@ bool odd_kind(int dirfd, const char *name, struct stat *target, OddKind *kind)
     struct stat st;
     if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         std::string why = cannot_be_looked_at(errno);
-        return odd(kind, why, "entries that " + why);
+        return odd(kind, why, "entries that " + why, "walk.not_looked_at");
     }
     *target = st;
     if (S_ISLNK(st.st_mode) && symlink_problem(dirfd, name, target, kind))
         return true;
     if (S_ISDIR(target->st_mode))
         return odd(kind, "a folder that readdir gives no type; tavro lists it as a file and does not enter it",
-                   "folders that readdir gives no type; tavro lists them as files and does not enter them");
+                   "folders that readdir gives no type; tavro lists them as files and does not enter them",
+                   "walk.untyped_folder");
     if (S_ISFIFO(target->st_mode))
-        return odd(kind, "a FIFO; tavro lists it as a file", "FIFOs; tavro lists them as files");
+        return odd(kind, "a FIFO; tavro lists it as a file", "FIFOs; tavro lists them as files", "walk.fifo");
     if (S_ISSOCK(target->st_mode))
-        return odd(kind, "a socket; tavro lists it as a file", "sockets; tavro lists them as files");
+        return odd(kind, "a socket; tavro lists it as a file", "sockets; tavro lists them as files", "walk.socket");
     if (S_ISCHR(target->st_mode) || S_ISBLK(target->st_mode))
-        return odd(kind, "a device file; tavro lists it as a file", "device files; tavro lists them as files");
+        return odd(kind, "a device file; tavro lists it as a file", "device files; tavro lists them as files",
+                   "walk.device");
     return false;
 }

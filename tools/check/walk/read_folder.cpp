@@ -33,13 +33,14 @@ static bool enterable(Walk *walk, int fd, const Place &place)
     if (place.console_path.size() >= static_cast<size_t>(PATH_BUFFER_SIZE)) {
         warn_walk(walk, place_name(place) + ": its path on the console has " +
                             std::to_string(place.console_path.size()) + " characters; tavro cannot read it: " +
-                            KEEPS_OLD_LISTING);
+                            KEEPS_OLD_LISTING,
+                  folder_facts("walk.path_too_long", place));
         return false;
     }
     // tavro enters a folder with chdir, which needs search permission.
     if (faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
         int error = errno;
-        warn_not_enterable(walk, place_name(place), error);
+        warn_not_enterable(walk, place, error);
         return false;
     }
     return true;
@@ -56,13 +57,13 @@ int read_folder(Walk *walk, int fd, const Place &place, std::vector<FolderEntry>
     if (dirfd < 0) {
         int error = errno;
         close(fd);
-        warn_unreadable(walk, place_name(place), error);
+        warn_unreadable(walk, place, error);
         return -1;
     }
     if (read_entries(fd, entries) != 0) {
         int error = errno;
         close(dirfd);
-        warn_unreadable(walk, place_name(place), error);
+        warn_unreadable(walk, place, error);
         return -1;
     }
     return dirfd;

@@ -56,6 +56,7 @@ static void hint_case(Walk *walk, FolderVisit *folder, const std::string &pc_nam
     if (line->count == 0) {
         std::string rule = rule_name(rules, i);
         line->lowered = lowered;
+        line->fact = lowered ? "walk.case_lowered" : "walk.case";
         if (lowered) {
             const std::string sd = ", which the rule takes: --sd MOUNT judges names as the console shows them";
             line->one = path + ": no rule takes it here; " + rule +
@@ -75,7 +76,7 @@ static void hint_case(Walk *walk, FolderVisit *folder, const std::string &pc_nam
                           "in " + end;
         }
     }
-    add_entry(line, pc_name);
+    add_entry(line, pc_name, name);
 }
 
 // A file that a rule matches only by the PC's spelling of its name. The
@@ -86,6 +87,7 @@ static void warn_pc_only(Walk *walk, FolderVisit *folder, const std::string &pc_
     const LaunchRules *rules = walk->rules;
     KindLine *line = kind_line(folder, LINE_PC_ONLY, as_pc, rule);
     if (line->count == 0) {
+        line->fact = "walk.pc_spelling";
         std::string there = rule < 0 ? ", which no rule matches" : ", which " + rule_name(rules, rule) + " takes";
         line->one = path + ": " + rule_name(rules, as_pc) + " matches it only as this PC spells it, " +
                     shortened_name(pc_name) + "; the console shows " + shortened_name(name) + there;
@@ -93,7 +95,7 @@ static void warn_pc_only(Walk *walk, FolderVisit *folder, const std::string &pc_
         line->middle = " files only as this PC spells them, ";
         line->after = "; the console shows their names in lower case" + there;
     }
-    add_entry(line, pc_name);
+    add_entry(line, pc_name, name);
 }
 
 // Rules that match a file only by the PC's spelling, and the rules no

@@ -8,11 +8,12 @@
 // A file that its rule runs itself, without execute permission: on the
 // console's FAT card every file may run, so in the card's view that is a
 // note, and only this machine's copy lacks the bits.
-static void check_self_run(Walk *walk, FolderVisit *folder, const std::string &pc_name, const std::string &path,
-                           int rule)
+static void check_self_run(Walk *walk, FolderVisit *folder, const std::string &pc_name, const std::string &name,
+                           const std::string &path, int rule)
 {
     KindLine *line = kind_line(folder, LINE_SELF_RUN, rule, -1);
     if (line->count == 0) {
+        line->fact = "walk.exec_bit";
         const std::string harmless = " (harmless on the console's FAT card, where every file may run)";
         std::string rule_runs = ", but " + rule_name(walk->rules, rule) + " runs";
         line->level = walk->console_view ? NOTE : WARNING;
@@ -22,18 +23,20 @@ static void check_self_run(Walk *walk, FolderVisit *folder, const std::string &p
         line->after = ", have no execute permission" + rule_runs + " them itself" +
                       (walk->console_view ? harmless : "; tavro prints their Exec lines and nothing starts");
     }
-    add_entry(line, pc_name);
+    add_entry(line, pc_name, name);
 }
 
 // A FIFO, a socket, a symlink that tavro lists as a file, and the like.
-static void tell_odd(FolderVisit *folder, const std::string &pc_name, const std::string &path, const OddKind &odd)
+static void tell_odd(FolderVisit *folder, const std::string &pc_name, const std::string &name,
+                     const std::string &path, const OddKind &odd)
 {
     KindLine *line = kind_line(folder, LINE_ODD, -1, -1, odd.one);
     if (line->count == 0) {
+        line->fact = odd.fact;
         line->one = path + ": " + odd.one;
         line->middle = " " + odd.many + ": ";
     }
-    add_entry(line, pc_name);
+    add_entry(line, pc_name, name);
 }
 
 // The file by both names, as both_names gives it; the folder's part
@@ -68,8 +71,19 @@ void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
         line.append("no rule");
     else
         append_exec_line(&line, command, name);
-    if (walk->listing)
-        print_line(line);
+    if (walk->out != nullptr) {
+        const Place &place = *folder->place;
+        FileLine file;
+        file.folder = place.rel;
+        file.pc_name = pc_name;
+        file.console_folder = place.console_path;
+        file.name = name;
+        file.rule = rule + 1;
+        if (rule >= 0)
+            file.command = command;
+        file.text = line;
+        print_file_line(walk->out, file);
+    }
     record_matches(walk, folder, pc_name, name, rule, path);
     if (walk->console_view)
         record_case_spellings(walk, name, rule);
@@ -79,14 +93,14 @@ void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
     if (odd_kind(folder->dirfd, pc_name.c_str(), &target, &odd)) {
         // In a typeless folder its warning says it once for every folder.
         if (!(folder->no_types && S_ISDIR(target.st_mode)))
-            tell_odd(folder, pc_name, path, odd);
+            tell_odd(folder, pc_name, name, path, odd);
         return;
     }
     if (rule < 0)
         return;
     const char *launcher = walk->rules->launchers[rule];
     if (runs_itself(launcher) && !may_execute(target))
-        check_self_run(walk, folder, pc_name, path, rule);
+        check_self_run(walk, folder, pc_name, name, path, rule);
     if (is_relative(launcher))
         record_relative_use(walk, folder, rule);
 }

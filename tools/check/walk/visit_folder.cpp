@@ -20,11 +20,10 @@ static void visit_subfolder(Walk *walk, int dirfd, const Place &place, const std
     }
     // Without read permission the folder cannot be opened here, though
     // tavro may still enter it.
-    std::string shown_sub = place_name(inside);
     if (faccessat(dirfd, name.c_str(), X_OK, AT_EACCESS) != 0)
-        warn_not_enterable(walk, shown_sub, errno);
+        warn_not_enterable(walk, inside, errno);
     else
-        warn_unreadable(walk, shown_sub, error);
+        warn_unreadable(walk, inside, error);
 }
 
 void visit_folder(Walk *walk, int fd, const Place &place)
@@ -34,13 +33,13 @@ void visit_folder(Walk *walk, int fd, const Place &place)
     if (dirfd < 0)
         return;
     if (!entries.empty() && !keeps_entry(static_cast<int>(entries.size()) - 1))
-        warn_dropped(walk, place.rel, entries);
+        warn_dropped(walk, place, entries);
     FolderVisit folder;
     folder.dirfd = dirfd;
     folder.place = &place;
     folder.one_name = place.rel == place.console_rel;
     folder.shown_rel = shortened_path(place.rel);
-    folder.no_types = typeless_entries(walk, dirfd, place.rel, &entries);
+    folder.no_types = typeless_entries(walk, dirfd, place, &entries);
     for (size_t i : listing_indexes(entries)) {
         const std::string &name = entries[i].name;
         if (name == "." || name == "..")

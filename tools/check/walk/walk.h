@@ -9,13 +9,14 @@
 
 #include <string>
 
-// File lines printed as found, findings into `findings`. `console_path`
-// is tree_path as the console names it; with `console_view` (the card's
-// view: --sd or a FAT mount) names are matched as the console's FAT
-// driver shows them, launchers looked up as it finds them, and every file
-// may run.
-// Without `listing` no file line is printed: the findings and the record
-// alone.
+// File lines printed to `out` as found, findings into `findings`.
+// `console_path` is tree_path as the console names it; with
+// `console_view` (the card's view: --sd or a FAT mount) names are matched
+// as the console's FAT driver shows them, launchers looked up as it finds
+// them, and every file may run.
+// Without `out` no file line is printed: the findings and the record
+// alone. The case lines' indexes in the record (case_lines,
+// pc_only_lines) are those of the findings as they stand at the end.
 RuleUses walk_tree(const std::string &tree_path, const std::string &console_path, bool console_view,
-                   bool listing, const LaunchRules *rules, Findings *findings);
+                   ReportOut *out, const LaunchRules *rules, Findings *findings);
 

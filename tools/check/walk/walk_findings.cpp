@@ -22,26 +22,47 @@ std::string place_name(const Place &place)
     return place.rel == place.console_rel ? folder_name(place.rel) : both_names(place.rel, place.console_rel);
 }
 
-void warn_walk(Walk *walk, const std::string &text)
+FindingFacts folder_facts(const std::string &kind, const Place &place)
 {
-    warn(walk->findings, text);
+    FindingFacts facts;
+    facts.kind = kind;
+    facts.path = place.rel.empty() ? "./" : place.rel;
+    facts.console_path = place.console_path + "/";
+    return facts;
 }
 
-void note_walk(Walk *walk, const std::string &text)
+FindingFacts entry_facts(const std::string &kind, const Place &place, const std::string &pc_name,
+                         const std::string &name)
 {
-    note(walk->findings, text);
+    FindingFacts facts;
+    facts.kind = kind;
+    facts.path = place.rel + pc_name;
+    facts.console_path = place.console_path + "/" + name;
+    return facts;
+}
+
+void warn_walk(Walk *walk, const std::string &text, const FindingFacts &facts)
+{
+    warn(walk->findings, text, facts);
+}
+
+void note_walk(Walk *walk, const std::string &text, const FindingFacts &facts)
+{
+    note(walk->findings, text, facts);
 }
 
 // opendir fails after chdir went in.
-void warn_unreadable(Walk *walk, const std::string &shown_rel, int error)
+void warn_unreadable(Walk *walk, const Place &place, int error)
 {
-    warn_walk(walk, shown_rel + ": cannot be read (" + strerror(error) + "); " + KEEPS_OLD_LISTING);
+    warn_walk(walk, place_name(place) + ": cannot be read (" + strerror(error) + "); " + KEEPS_OLD_LISTING,
+              folder_facts("walk.unreadable", place));
 }
 
 // chdir fails: tavro reads the folder it stands in again.
-void warn_not_enterable(Walk *walk, const std::string &shown_rel, int error)
+void warn_not_enterable(Walk *walk, const Place &place, int error)
 {
-    warn_walk(walk, shown_rel + ": cannot be entered (" + strerror(error) +
+    warn_walk(walk, place_name(place) + ": cannot be entered (" + strerror(error) +
                         "); tavro stays where it is, reads that folder again, puts the arrow on the first entry and "
-                        "prints nothing");
+                        "prints nothing",
+              folder_facts("walk.not_enterable", place));
 }

@@ -29,7 +29,7 @@ struct Walk {
     bool console_view;  // the card's view: names and lookups as the console's FAT driver has them
     std::string lower_suffixes[MAX_RULES];  // each rule's suffix, case folded as FAT folds it
     std::string path, line;  // a file's, kept for their buffers
-    bool listing = true;     // the file lines printed
+    ReportOut *out = nullptr;  // where the file lines go; none when quiet
 };
 
 // A place in the walk: relative to TREE as this machine spells it, and as
@@ -48,6 +48,10 @@ struct KindLine {
     int rule, other;  // the rules it is about, -1 where none
     std::string odd;  // LINE_ODD: what the entries are
     Level level = WARNING;
+    std::string fact;  // the finding's kind in the data
+    // The first entry, as this PC and as the console name it: the
+    // finding's own for a single entry.
+    std::string first_pc, first_name;
     std::string one;  // the whole line for a single entry
     // For more: the folder, then before, the count, middle, the names,
     // after.
@@ -84,9 +88,9 @@ std::vector<size_t> listing_indexes(const std::vector<FolderEntry> &entries);
 // Whether tavro sees the folder's entries without types. In the card's
 // view the card's FAT driver gives them, and the entries get their types
 // here.
-bool typeless_entries(Walk *walk, int dirfd, const std::string &rel, std::vector<FolderEntry> *entries);
+bool typeless_entries(Walk *walk, int dirfd, const Place &place, std::vector<FolderEntry> *entries);
 // More entries than tavro lists: the ones it drops.
-void warn_dropped(Walk *walk, const std::string &rel, const std::vector<FolderEntry> &entries);
+void warn_dropped(Walk *walk, const Place &place, const std::vector<FolderEntry> &entries);
 
 // One file entry of the folder: its line, what it is, and what its rule
 // needs.
@@ -95,6 +99,7 @@ void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name);
 // file: its words for one entry and for several.
 struct OddKind {
     std::string one, many;
+    std::string fact;  // the finding's kind in the data
 };
 // True with odd filled when the entry is such a thing; `target` gets what
 // it stands for.
@@ -111,8 +116,9 @@ void record_relative_use(Walk *walk, FolderVisit *folder, int rule);
 
 // The folder's line of this kind, new (count 0) when it has none yet.
 KindLine *kind_line(FolderVisit *folder, LineKind kind, int rule, int other, const std::string &odd = "");
-// One more entry in the line.
-void add_entry(KindLine *line, const std::string &pc_name);
+// One more entry in the line, by its names as this PC and as the console
+// spell it.
+void add_entry(KindLine *line, const std::string &pc_name, const std::string &name);
 // The folder's lines, as findings, once its files are visited.
 void tell_kind_lines(Walk *walk, FolderVisit *folder);
 // After the walk: the ends of the lines that waited for it.
@@ -126,7 +132,13 @@ std::string folder_name(const std::string &rel);
 std::string both_names(const std::string &rel, const std::string &console_rel);
 // A folder's place by both names.
 std::string place_name(const Place &place);
-void warn_walk(Walk *walk, const std::string &text);
-void note_walk(Walk *walk, const std::string &text);
-void warn_unreadable(Walk *walk, const std::string &shown_rel, int error);
-void warn_not_enterable(Walk *walk, const std::string &shown_rel, int error);
+// The facts of a finding about a folder, and about an entry of it by its
+// names as this PC and as the console spell it: paths as the data names
+// them, a folder's ending in "/", TREE's "./".
+FindingFacts folder_facts(const std::string &kind, const Place &place);
+FindingFacts entry_facts(const std::string &kind, const Place &place, const std::string &pc_name,
+                         const std::string &name);
+void warn_walk(Walk *walk, const std::string &text, const FindingFacts &facts);
+void note_walk(Walk *walk, const std::string &text, const FindingFacts &facts);
+void warn_unreadable(Walk *walk, const Place &place, int error);
+void warn_not_enterable(Walk *walk, const Place &place, int error);

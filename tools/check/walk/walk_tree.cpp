@@ -5,19 +5,20 @@
 #include <cerrno>
 
 RuleUses walk_tree(const std::string &tree_path, const std::string &console_path, bool console_view,
-                   bool listing, const LaunchRules *rules, Findings *findings)
+                   ReportOut *out, const LaunchRules *rules, Findings *findings)
 {
     RuleUses uses;
-    Walk walk = {rules, findings, &uses, console_view, {}, {}, {}, listing};
+    Walk walk = {rules, findings, &uses, console_view, {}, {}, {}, out};
     for (int i = 0; i < rules->count; i++)
         walk.lower_suffixes[i] = ascii_lower(rules->suffixes[i]);
     // TREE itself may be a symlink.
     int fd = open(tree_path.c_str(), FOLDER_FLAGS & ~O_NOFOLLOW);
     int error = errno;
+    Place tree = {"", "", console_path};
     if (fd < 0)
-        warn_unreadable(&walk, folder_name(""), error);
+        warn_unreadable(&walk, tree, error);
     else
-        visit_folder(&walk, fd, {"", "", console_path});
+        visit_folder(&walk, fd, tree);
     finish_pending_lines(&walk);
     return uses;
 }

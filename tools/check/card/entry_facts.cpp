@@ -1,0 +1,32 @@
+#include "card/card.h"
+
+// A folder's path ends in "/".
+static std::string as_folder(const std::string &path)
+{
+    return !path.empty() && path.back() == '/' ? path : path + "/";
+}
+
+FindingFacts tree_facts(const CheckPlaces &places, const std::string &kind)
+{
+    FindingFacts facts;
+    facts.kind = kind;
+    facts.path = "./";
+    facts.console_path = as_folder(places.console_tree);
+    return facts;
+}
+
+FindingFacts start_file_facts(const CheckPlaces &places, const std::string &name, const std::string &kind)
+{
+    FindingFacts facts;
+    facts.kind = kind;
+    const std::string tree = as_folder(places.tree);
+    if (places.start == places.tree)
+        facts.path = name;
+    else if (places.start.compare(0, tree.size(), tree) == 0)
+        facts.path = places.start.substr(tree.size()) + "/" + name;
+    else if (!places.start.empty())
+        facts.path = as_folder(places.start) + name;
+    if (!places.console_start.empty())
+        facts.console_path = as_folder(places.console_start) + name;
+    return facts;
+}
