@@ -30,6 +30,14 @@ Rules loaded(const std::string &text)
     return found;
 }
 
+std::vector<std::string> texts(const std::vector<FixNote> &notes)
+{
+    std::vector<std::string> found;
+    for (const FixNote &note : notes)
+        found.push_back(note.text);
+    return found;
+}
+
 // ASCII text as UTF-16 code units, with no mark.
 std::string utf16(const std::string &ascii, bool little_endian)
 {
@@ -192,8 +200,8 @@ TEST_P(FixRules, FixesWhatIsSureAndSaysSo)
     const FixCase &c = GetParam();
     RulesFix fix = fix_rules_text(c.input, c.case_changes);
     EXPECT_EQ(fix.fixed, c.fixed);
-    EXPECT_EQ(fix.changed, c.changed);
-    EXPECT_EQ(fix.not_fixed, c.not_fixed);
+    EXPECT_EQ(texts(fix.changed), c.changed);
+    EXPECT_EQ(texts(fix.not_fixed), c.not_fixed);
     EXPECT_EQ(loaded(fix.fixed), c.rules);
 }
 
@@ -204,7 +212,7 @@ TEST_P(FixRules, FixingTheFixedFileChangesNothing)
     for (const std::vector<CaseChange> &changes : {c.case_changes, std::vector<CaseChange>{}}) {
         RulesFix again = fix_rules_text(fix.fixed, changes);
         EXPECT_EQ(again.fixed, fix.fixed);
-        EXPECT_EQ(again.changed, std::vector<std::string>{});
+        EXPECT_EQ(texts(again.changed), std::vector<std::string>{});
     }
 }
 
@@ -305,8 +313,8 @@ TEST_P(LeftAsItIs, KeepsTheFileAndSaysWhy)
     const FixCase &c = GetParam();
     RulesFix fix = fix_rules_text(c.input, c.case_changes);
     EXPECT_EQ(fix.fixed, c.input);
-    EXPECT_EQ(fix.changed, std::vector<std::string>{});
-    EXPECT_EQ(fix.not_fixed, c.not_fixed);
+    EXPECT_EQ(texts(fix.changed), std::vector<std::string>{});
+    EXPECT_EQ(texts(fix.not_fixed), c.not_fixed);
     EXPECT_EQ(loaded(fix.fixed), c.rules);
 }
 

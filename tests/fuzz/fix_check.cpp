@@ -111,12 +111,17 @@ bool mark_under_comments(const std::string &text)
     return starts_with_mark(rest);
 }
 
-// The token after read[i] in the reading, or null at the end.
+// The token after token i of the reading, or null at the end.
 const RulesToken *next_token(const RulesReading &r, size_t i)
 {
-    if (i + 1 < r.read.size())
-        return &r.read[i + 1];
-    return r.past.empty() ? nullptr : &r.past[0];
+    return i + 1 < r.read_kept() ? &r.read_token(i + 1) : nullptr;
+}
+
+// A pair tavro takes as a rule, whether or not an earlier one shadows it.
+bool read_as_rule(const RulesReading &r, size_t k)
+{
+    TokenFate fate = r.as_read.pair_fate(k);
+    return fate == FATE_READ || fate == FATE_SHADOWED;
 }
 
 // What the fixer mends, looked for in a plain text: "" when none is left.
@@ -134,16 +139,16 @@ std::string fixable_problem(const std::string &text)
     // The pairs tavro reads, up to one whose suffix ends its line while
     // its launcher does not: past it the words are paired one off.
     RulesReading r = read_rules_text(text);
-    for (size_t k = 0; k < r.pairs() && r.pair_fate(k) == FATE_KEPT; k++) {
-        const RulesToken &s = r.read[2 * k], &l = r.read[2 * k + 1];
+    for (size_t k = 0; k < r.as_read.pairs() && read_as_rule(r, k); k++) {
+        const RulesToken &s = r.read_token(2 * k), &l = r.read_token(2 * k + 1);
         const RulesToken *after = next_token(r, 2 * k + 1);
         if (s.line != l.line && after != nullptr && after->line == l.line)
             break;
-        std::string pair = "pair " + std::to_string(k + 1) + " \"" + printable(s.bytes + " " + l.bytes) + "\"";
-        if (holds(s.bytes, "/") && !holds(l.bytes, "/") && l.bytes != "*" && plain(s.bytes) && plain(l.bytes))
+        std::string pair = "pair " + std::to_string(k + 1) + " \"" + printable(s.text + " " + l.text) + "\"";
+        if (holds(s.text, "/") && !holds(l.text, "/") && l.text != "*" && plain(s.text) && plain(l.text))
             return pair + " is swapped";
-        std::string rest = s.bytes.substr(1);
-        if (s.bytes.size() > 1 && s.bytes[0] == '*' && !holds(rest, "*?/") && plain(rest))
+        std::string rest = s.text.substr(1);
+        if (s.text.size() > 1 && s.text[0] == '*' && !holds(rest, "*?/") && plain(rest))
             return pair + " has a suffix with a leading '*'";
     }
     return "";
@@ -182,7 +187,7 @@ std::string fix_is_done(const RulesFix &fix, const std::vector<CaseChange> &chan
     if (again.fixed != fix.fixed)
         return "fixing the fixed file changes it to [" + printable(again.fixed) + "]";
     if (!again.changed.empty())
-        return "fixing the fixed file says: " + again.changed[0];
+        return "fixing the fixed file says: " + again.changed[0].text;
     return "";
 }
 
@@ -191,8 +196,8 @@ std::vector<std::string> suffixes(const std::string &text)
 {
     RulesReading r = read_rules_text(text);
     std::vector<std::string> found;
-    for (size_t k = 0; k < r.pairs() && r.pair_fate(k) == FATE_KEPT; k++)
-        found.push_back(r.read[2 * k].bytes);
+    for (size_t k = 0; k < r.as_read.pairs() && read_as_rule(r, k); k++)
+        found.push_back(r.read_token(2 * k).text);
     return found;
 }
 
@@ -215,7 +220,7 @@ std::string check_fix(const std::string &text)
     RulesFix fix = fix_rules_text(text, {});
     if ((fix.fixed != text) != !fix.changed.empty())
         return fix.changed.empty() ? "the fix changes bytes and says nothing of it"
-                                   : "the fix says it changed the file, and did not: " + fix.changed[0];
+                                   : "the fix says it changed the file, and did not: " + fix.changed[0].text;
     if (std::string p = fix_is_done(fix, {}); !p.empty())
         return p;
     if (not_plain_text(fix.fixed) || mark_under_comments(fix.fixed)) {

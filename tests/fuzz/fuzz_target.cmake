@@ -15,7 +15,7 @@ add_executable(fuzz_rules
   ${fuzz_dir}/fix_check.cpp
   ${fuzz_dir}/../support/caught_stdout.cpp
   ${rules_reader}
-  ${CMAKE_SOURCE_DIR}/tools/check/rules/rules_reading.cpp
+  ${tavro_check_rules_text}
   ${tavro_check_text}
   ${tavro_check_fix}
   ${CMAKE_SOURCE_DIR}/src/screen/is_valid_utf8.cpp)

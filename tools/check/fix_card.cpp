@@ -8,7 +8,9 @@
 #include "write/write.h"
 #include "start/start.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,20 +31,20 @@ static void print_fix(const std::string &old_bytes, const RulesFix &fix)
     } else {
         print_line(std::string("Nothing in ") + RULES_FILE + " is sure to fix.");
     }
-    for (const std::string &line : fix.changed)
-        print_line("fixed: " + line);
-    for (const std::string &line : fix.not_fixed)
-        print_line("not fixed: " + line);
+    for (const FixNote &note : fix.changed)
+        print_line("fixed: " + note.text);
+    for (const FixNote &note : fix.not_fixed)
+        print_line("not fixed: " + note.text);
 }
 
-// tavro.conf replaced through the writer, its lines printed: the
-// ReplaceResult. Where nothing changes and no cut-off run left anything,
-// the writer is not called.
-static int write_fix(const std::string &old_bytes, const std::string &new_bytes)
+// tavro.conf, spelt `name`, replaced through the writer, its lines
+// printed: the ReplaceResult. Where nothing changes and no cut-off run
+// left anything, the writer is not called.
+static int write_fix(const std::string &name, const std::string &old_bytes, const std::string &new_bytes)
 {
     int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
-        perror("tavro-check: cannot open START to write tavro.conf");
+        perror(("tavro-check: cannot open START to write " + std::string(RULES_FILE)).c_str());
         return REPLACE_FAILED;
     }
     int result = REPLACE_NOT_NEEDED;
@@ -50,7 +52,7 @@ static int write_fix(const std::string &old_bytes, const std::string &new_bytes)
         // The diff is on the screen before the first byte is written.
         fflush(stdout);
         RulesReplacement replacement;
-        result = replace_rules_file(folder, old_bytes, new_bytes, &replacement);
+        result = replace_rules_file(folder, name, old_bytes, new_bytes, &replacement);
         for (const std::string &line : replacement.lines)
             print_line(line);
     }
@@ -67,13 +69,18 @@ static int cannot_check(const std::string &why)
 
 int fix_card(const CheckPlaces &places, int mode)
 {
-    std::string old_bytes, why;
-    if (!read_regular_file(RULES_FILE, &old_bytes, &why)) {
+    bool console_view = !places.mount.empty();
+    // By the name the check reads it by: in the console's view, one spelt
+    // otherwise but for case. What the check says of the name it says
+    // itself.
+    Findings told;
+    std::string name = rules_file_name(console_view, &told);
+    std::string old_bytes, why = strerror(ENOENT);
+    if (name.empty() || !read_regular_file(name, &old_bytes, &why)) {
         print_line(std::string(RULES_FILE) + " cannot be read (" + why + "); nothing to fix.");
         print_line(mode == MODE_DIFF ? DIFF_REPORT : FIXED_REPORT);
         return check_card(places);
     }
-    bool console_view = !places.mount.empty();
     RulesFix fix = fix_rules_text(old_bytes, {});
     // The case of a suffix is judged by a walk with the fixed file's rules,
     // whose numbers the case changes use; --diff checks there at the end.
@@ -81,7 +88,7 @@ int fix_card(const CheckPlaces &places, int mode)
     // A reader that stops early (| head) must not kill the run before it
     // removes that folder: the lines are then dropped instead.
     signal(SIGPIPE, SIG_IGN);
-    if ((console_view || mode == MODE_DIFF) && !enter_private_start(fix.fixed, &private_start, &why))
+    if ((console_view || mode == MODE_DIFF) && !enter_private_start(name, fix.fixed, &private_start, &why))
         return cannot_check(why);
     if (console_view) {
         std::vector<CaseChange> changes;
@@ -104,7 +111,7 @@ int fix_card(const CheckPlaces &places, int mode)
         return status;
     }
     leave_private_start(&private_start);
-    int result = write_fix(old_bytes, fix.fixed);
+    int result = write_fix(name, old_bytes, fix.fixed);
     if (result == REPLACE_REFUSED || result == REPLACE_FAILED) {
         fflush(stdout);
         return EXIT_UNUSABLE;

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 // Written whole, or false with why.
-static bool write_rules(const std::string &dir, const std::string &bytes, std::string *why)
+static bool write_rules(const PrivateStart &private_start, const std::string &bytes, std::string *why)
 {
-    std::string path = dir + "/" + RULES_FILE;
+    std::string path = private_start.dir + "/" + private_start.rules_name;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     size_t done = 0;
     while (fd >= 0 && done < bytes.size()) {
@@ -36,7 +36,8 @@ static bool write_rules(const std::string &dir, const std::string &bytes, std::s
     return false;
 }
 
-bool enter_private_start(const std::string &rules_bytes, PrivateStart *private_start, std::string *why)
+bool enter_private_start(const std::string &rules_name, const std::string &rules_bytes, PrivateStart *private_start,
+                         std::string *why)
 {
     char start[PATH_MAX];
     if (getcwd(start, sizeof start) == nullptr) {
@@ -50,6 +51,7 @@ bool enter_private_start(const std::string &rules_bytes, PrivateStart *private_s
         return false;
     }
     private_start->dir = pattern;
+    private_start->rules_name = rules_name;
     private_start->start = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Vera.ttf as START has it: a link to it where START holds that name
     // in any form, so that a missing font stays missing.
@@ -60,7 +62,7 @@ bool enter_private_start(const std::string &rules_bytes, PrivateStart *private_s
         linked = symlink(font.c_str(), (pattern + "/" + FONT_FILE).c_str()) == 0;
     if (private_start->start < 0 || !linked) {
         *why = "cannot set up " + pattern + ": " + strerror(errno);
-    } else if (write_rules(pattern, rules_bytes, why)) {
+    } else if (write_rules(*private_start, rules_bytes, why)) {
         if (chdir(pattern.c_str()) == 0)
             return true;
         *why = "cannot enter " + pattern + ": " + strerror(errno);
@@ -71,7 +73,7 @@ bool enter_private_start(const std::string &rules_bytes, PrivateStart *private_s
 
 bool rewrite_private_rules(const PrivateStart &private_start, const std::string &rules_bytes, std::string *why)
 {
-    return write_rules(private_start.dir, rules_bytes, why);
+    return write_rules(private_start, rules_bytes, why);
 }
 
 void leave_private_start(PrivateStart *private_start)
@@ -84,7 +86,7 @@ void leave_private_start(PrivateStart *private_start)
     }
     if (private_start->dir.empty())
         return;
-    for (const char *name : {RULES_FILE, FONT_FILE})
+    for (const std::string &name : {private_start->rules_name, std::string(FONT_FILE)})
         unlink((private_start->dir + "/" + name).c_str());
     rmdir(private_start->dir.c_str());
     private_start->dir.clear();

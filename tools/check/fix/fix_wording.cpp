@@ -1,17 +1,25 @@
 #include "fix/fix_steps.h"
-#include "text/text.h"
 
-std::string quoted(const std::string &token)
+void tell(FixWork *work, bool mended, const char *kind, int line, const std::string &text)
 {
-    return "\"" + shortened(token) + "\"";
+    FixLine told;
+    told.line = line;
+    told.note.text = text;
+    told.note.facts.kind = kind;
+    told.note.facts.line = line;
+    told.note.facts.fixable = mended;
+    (mended ? work->changed : work->not_fixed).push_back(told);
 }
 
-std::string quoted_pair(const std::string &first, const std::string &second)
+std::string left_as_it_is(const FixWork &work, const std::string &why)
 {
-    return "\"" + shortened(first) + " " + shortened(second) + "\"";
+    if (!work.left_whole.empty())
+        return ": left as it is, with the whole file: " + work.left_whole;
+    return why.empty() ? ": left as it is" : ": left as it is, since " + why;
 }
 
-std::string about_line(int line)
+const std::string &final_text(const FixWork &work, size_t position)
 {
-    return "tavro.conf: line " + std::to_string(line) + ": ";
+    auto respelt = work.respelt.find(position);
+    return respelt != work.respelt.end() ? respelt->second : work.reading.tokens[position].text_after_fix();
 }

@@ -8,6 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+static FindingFacts facts(const char *kind)
+{
+    FindingFacts f;
+    f.kind = kind;
+    return f;
+}
+
 void check_font_file(Findings *findings)
 {
     std::string name = FONT_FILE;
@@ -15,7 +22,7 @@ void check_font_file(Findings *findings)
         return;
     StdoutCapture capture;
     if (!begin_capture(&capture)) {
-        note(findings, name + ": not checked (" + strerror(errno) + ")");
+        note(findings, name + ": not checked (" + strerror(errno) + ")", facts("start.font_unchecked"));
         return;
     }
     // The browser's own open_font decides. The line it prints is dropped:
@@ -26,9 +33,12 @@ void check_font_file(Findings *findings)
     if (font != nullptr)
         TTF_CloseFont(font);
     else if (!TTF_WasInit())
-        note(findings, name + ": not checked, SDL_ttf does not start here (" + error + ")");
+        note(findings, name + ": not checked, SDL_ttf does not start here (" + error + ")",
+             facts("start.font_unchecked"));
     else
-        warn(findings, name + ": SDL_ttf cannot open it at size " + std::to_string(FONT_SIZE) + " (" + error +
-                           "); " + BACK_TO_MENU);
+        warn(findings,
+             name + ": SDL_ttf cannot open it at size " + std::to_string(FONT_SIZE) + " (" + error + "); " +
+                 BACK_TO_MENU,
+             facts("start.font"));
     TTF_Quit();
 }

@@ -55,9 +55,13 @@ bool read_regular_file(const std::string &name, std::string *text, std::string *
 
 bool start_file_is_regular(const char *name, Findings *findings)
 {
-    StartFileKind kind = start_file_kind(name, strcmp(name, FONT_FILE) == 0 ? START_FONT : START_RULES);
+    bool font = strcmp(name, FONT_FILE) == 0;
+    StartFileKind kind = start_file_kind(name, font ? START_FONT : START_RULES);
     if (kind.readable)
         return true;
-    warn(findings, name + std::string(": ") + start_file_words(kind));
+    FindingFacts facts;
+    facts.kind = font ? (kind.missing ? "start.font_missing" : "start.font")
+                      : (kind.missing ? "start.rules_missing" : "start.rules_file");
+    warn(findings, name + std::string(": ") + start_file_words(kind), facts);
     return false;
 }

@@ -5,6 +5,7 @@
 #include "report/consequences.h"
 #include "text/text.h"
 #include "rules/rules.h"
+#include "write/write.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +35,13 @@ static int load_caught(const std::string &name, LaunchRules *rules, std::string 
     return result;
 }
 
+static FindingFacts facts(const char *kind)
+{
+    FindingFacts f;
+    f.kind = kind;
+    return f;
+}
+
 static void add_printed_lines(const std::string &printed, Findings *findings)
 {
     size_t start = 0;
@@ -41,18 +49,22 @@ static void add_printed_lines(const std::string &printed, Findings *findings)
         size_t end = printed.find('\n', start);
         if (end == std::string::npos)
             end = printed.size();
-        warn(findings, "tavro prints: " + shown(printed.substr(start, end - start)));
+        warn(findings, "tavro prints: " + shown(printed.substr(start, end - start)), facts("start.rules_printed"));
         start = end + 1;
     }
 }
 
+// --fix reads the file by the same name, and replaces it unless the
+// writer refuses to.
 static RulesText scan_again(const std::string &name, Findings *findings)
 {
     std::string text, why;
     if (read_regular_file(name, &text, &why))
-        return scan_rules_text(text, findings);
-    note(findings, std::string(RULES_FILE) + ": cannot be read a second time (" + why +
-                       "); pairs past the tenth and a lone last token are not looked for");
+        return scan_rules_text(text, replace_refusal(AT_FDCWD, name).empty(), findings);
+    note(findings,
+         std::string(RULES_FILE) + ": cannot be read a second time (" + why +
+             "); pairs past the tenth and a lone last token are not looked for",
+         facts("start.rules_second_reading"));
     return RulesText();
 }
 
@@ -67,7 +79,8 @@ RulesText read_rules(LaunchRules *rules, bool console_view, std::vector<std::str
     int result = load_caught(name, rules, &printed, &error);
     add_printed_lines(printed, findings);
     if (result < 0) {
-        warn(findings, std::string(RULES_FILE) + ": cannot be read (" + strerror(error) + "); " + NO_FILE_STARTS);
+        warn(findings, std::string(RULES_FILE) + ": cannot be read (" + strerror(error) + "); " + NO_FILE_STARTS,
+             facts("start.rules_unreadable"));
         return RulesText();
     }
     RulesText told = scan_again(name, findings);

@@ -65,8 +65,12 @@ std::string rules_file_name(bool console_view, Findings *findings)
         return RULES_FILE;
     Lookalikes like = lookalikes(RULES_FILE);
     if (console_view && !like.exact && !like.other_case.empty()) {
-        note(findings, std::string(RULES_FILE) + ": spelt " + shortened(like.other_case[0]) +
-                           " here; the console's FAT ignores case, so tavro reads it: checked as " + RULES_FILE);
+        FindingFacts facts;
+        facts.kind = "start.rules_case";
+        note(findings,
+             std::string(RULES_FILE) + ": spelt " + shortened(like.other_case[0]) +
+                 " here; the console's FAT ignores case, so tavro reads it: checked as " + RULES_FILE,
+             facts);
         return like.other_case[0];
     }
     if (opens)
@@ -83,7 +87,11 @@ std::string rules_file_name(bool console_view, Findings *findings)
     if (beside.empty())
         return RULES_FILE;
     size_t n = like.other_case.size() + like.with_txt.size();
-    warn(findings, std::string(RULES_FILE) + ": missing; " + NO_FILE_STARTS + ": " + listed(beside, "; ") +
-                       ": rename " + (n == 1 ? "it " : "one of them ") + RULES_FILE);
+    FindingFacts facts;
+    facts.kind = "start.rules_missing";
+    warn(findings,
+         std::string(RULES_FILE) + ": missing; " + NO_FILE_STARTS + ": " + listed(beside, "; ") + ": rename " +
+             (n == 1 ? "it " : "one of them ") + RULES_FILE,
+         facts);
     return "";
 }
