@@ -30,7 +30,7 @@ static RulesFix not_text(FixWork *work, const std::vector<CaseChange> &case_chan
     const std::string why = "it " + work->decoded.not_sure + ": save it from the editor as plain text (ASCII or UTF-8)";
     work->left_whole = why;
     if (work->bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        tell(work, false, "rules.bom", 1, mark_verdict() + left_as_it_is(*work, ""));
+        tell_first(work, false, "rules.bom", 1, mark_verdict() + left_as_it_is(*work, ""));
     TextEncoding encoding = text_encoding(work->bytes);
     tell(work, false, encoding == TEXT_UTF16 ? "rules.utf16" : "rules.nul", 0,
          encoding_verdict(encoding) + ": left as it is, since " + why);

@@ -30,9 +30,11 @@ struct FixWork {
 
 // A line said: mended (into changed) or left (into not_fixed).
 void tell(FixWork *work, bool mended, const char *kind, int line, const std::string &text);
+// The same, told before every line about a line, as the encoding is.
+void tell_first(FixWork *work, bool mended, const char *kind, int line, const std::string &text);
 // What was done, or why not, after a verdict: ": left as it is, since
-// WHY", or with the whole file.
-std::string left_as_it_is(const FixWork &work, const std::string &why);
+// WHY", or with the whole file; "they are" for many.
+std::string left_as_it_is(const FixWork &work, const std::string &why, const char *it_is = "it is");
 
 // The byte-order marks and UTF-16, as decoding found them.
 void tell_encoding(FixWork *work);

@@ -11,11 +11,18 @@ void tell(FixWork *work, bool mended, const char *kind, int line, const std::str
     (mended ? work->changed : work->not_fixed).push_back(told);
 }
 
-std::string left_as_it_is(const FixWork &work, const std::string &why)
+void tell_first(FixWork *work, bool mended, const char *kind, int line, const std::string &text)
 {
+    tell(work, mended, kind, line, text);
+    (mended ? work->changed : work->not_fixed).back().line = 0;
+}
+
+std::string left_as_it_is(const FixWork &work, const std::string &why, const char *it_is)
+{
+    std::string left = std::string(": left as ") + it_is;
     if (!work.left_whole.empty())
-        return ": left as it is, with the whole file: " + work.left_whole;
-    return why.empty() ? ": left as it is" : ": left as it is, since " + why;
+        return left + ", with the whole file: " + work.left_whole;
+    return why.empty() ? left : left + ", since " + why;
 }
 
 const std::string &final_text(const FixWork &work, size_t position)

@@ -4,8 +4,8 @@
 static void tell_marks(FixWork *work, size_t marks)
 {
     if (marks > 0)
-        tell(work, work->left_whole.empty(), "rules.bom", 1,
-             mark_verdict() + (work->left_whole.empty() ? std::string(": removed it") : left_as_it_is(*work, "")));
+        tell_first(work, work->left_whole.empty(), "rules.bom", 1,
+                   mark_verdict() + (work->left_whole.empty() ? std::string(": removed it") : left_as_it_is(*work, "")));
 }
 
 void tell_encoding(FixWork *work)
@@ -17,9 +17,9 @@ void tell_encoding(FixWork *work)
         std::string verdict = encoding_verdict(encoding);
         const char *kind = encoding == TEXT_UTF16 ? "rules.utf16" : "rules.nul";
         if (work->left_whole.empty())
-            tell(work, true, kind, 0, verdict + ": re-encoded it from " + d.utf16 + " as UTF-8");
+            tell_first(work, true, kind, 0, verdict + ": re-encoded it from " + d.utf16 + " as UTF-8");
         else
-            tell(work, false, kind, 0, verdict + left_as_it_is(*work, ""));
+            tell_first(work, false, kind, 0, verdict + left_as_it_is(*work, ""));
     }
     tell_marks(work, work->reading.marks);
 }

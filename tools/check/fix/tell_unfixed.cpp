@@ -40,13 +40,12 @@ void tell_reading(FixWork *work, const Fixed &f)
         size_t extra = r.pairs() - MAX_RULES;
         tell(work, false, "rules.past_tenth", first[0]->line,
              past_tenth_verdict(first, extra) +
-                 left_as_it_is(*work, std::string(extra == 1 ? "it is" : "they are") +
-                                          " past the tenth, and which ten are meant is not sure"));
+                 left_as_it_is(*work, "which ten pairs tavro should read is not sure", extra == 1 ? "it is" : "they are"));
     }
     if (r.lone()) {
         TokenFate fate = r.last_fate();
         const char *why = fate == FATE_LOST         ? "the token that stops reading is"
-                          : fate == FATE_PAST_TENTH ? "which ten pairs are meant is not sure"
+                          : fate == FATE_PAST_TENTH ? "which ten pairs tavro should read is not sure"
                                                     : "what its partner should be is not sure";
         tell(work, false, "rules.lone_token", f.last().line,
              last_token_verdict(f.last(), fate) + left_as_it_is(*work, why));
