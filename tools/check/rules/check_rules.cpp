@@ -2,15 +2,6 @@
 
 #include "rules/rules.h"
 
-FindingFacts rule_facts(const char *kind, int i, const RulesText &text, bool fixable)
-{
-    FindingFacts facts;
-    facts.kind = kind;
-    facts.line = text.rule_line[i];
-    facts.fixable = fixable;
-    return facts;
-}
-
 // Whether --fix gives rule i the case its names spell: it does so in the
 // card's view, from a walk with the fixed file's rules, which are these
 // where it keeps them.

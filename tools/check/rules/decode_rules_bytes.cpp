@@ -112,7 +112,7 @@ DecodedRules left_as_it_is(const std::string &bytes, const std::string &why)
 size_t leading_marks(const std::string &text)
 {
     size_t marks = 0;
-    while (text.compare(marks, UTF8_BOM.size(), UTF8_BOM) == 0)
+    while (std::string_view(text).substr(marks, UTF8_BOM.size()) == UTF8_BOM)
         marks += UTF8_BOM.size();
     return marks;
 }
