@@ -59,7 +59,7 @@ int main(int argc, char **argv)
         return 3;
     std::string old_bytes = read_bytes(argc == 4 ? argv[3] : std::string(argv[1]) + "/" + RULES_FILE);
     RulesReplacement replacement;
-    int result = replace_rules_file(folder, old_bytes, read_bytes(argv[2]), &replacement);
+    int result = replace_rules_file(folder, RULES_FILE, old_bytes, read_bytes(argv[2]), &replacement);
     for (const std::string &line : replacement.lines)
         printf("%s\n", line.c_str());
     printf("result: %s\n", RESULT_NAMES[result]);

@@ -45,19 +45,26 @@ const std::string NOTEPAD_FIX_LINES =
     "-nes = /mnt/sd/fceu/fceu.gpe\r\n"
     "+.gpe *\r\n"
     "+nes /mnt/sd/fceu/fceu.gpe\r\n"
-    "fixed: tavro.conf: re-encoded from UTF-16 (little-endian, with a byte-order mark) as UTF-8, which tavro reads\n"
-    "fixed: tavro.conf: line 1: removed the comment line \"# my games\": tavro has no comments, and would read its "
-    "words as suffixes and launchers\n"
-    "fixed: tavro.conf: line 2: suffix \"*.gpe\" is now \".gpe\": tavro has no wildcards, and a suffix matches the "
-    "end of a name\n"
-    "fixed: tavro.conf: line 3: removed \"=\" between \"nes\" and \"/mnt/sd/fceu/fceu.gpe\": tavro takes a suffix, "
-    "white space, then its launcher\n";
+    "fixed: tavro.conf: is UTF-16; tavro reads 8-bit text and its rules come out as nonsense: re-encoded it from "
+    "UTF-16 (little-endian, with a byte-order mark) as UTF-8\n"
+    "fixed: tavro.conf: line 1: \"#\" begins like a comment, but tavro has no comments: its words are read as "
+    "suffixes and launchers, and every pair after them shifts: removed the line \"# my games\"\n"
+    "fixed: tavro.conf: line 2: rule 1 \"*.gpe *\": a suffix is matched literally, so \"*.gpe\" matches only names "
+    "that end in it, star included: its suffix is now \".gpe\"\n"
+    "fixed: tavro.conf: line 3: \"=\" between words is no separator to tavro: it is read as a suffix or a launcher "
+    "of its own, and every pair after it shifts: removed it, from between \"nes\" and \"/mnt/sd/fceu/fceu.gpe\"\n";
 
 const std::string DIFF_REPORT = "Nothing written (--diff). The card as --fix would leave it:\n";
 const std::string FIXED_REPORT = "The card as it is now:\n";
 const std::string WRITTEN = "Backed up tavro.conf as tavro.conf.bak.\n"
                             "Wrote the new tavro.conf.\n"
                             "Eject the card before pulling it out: until then the new tavro.conf may not be on it.\n";
+
+std::string bytes_of(const FolderState &state, const std::string &name)
+{
+    auto found = state.find(name);
+    return found == state.end() ? "(none)" : found->second.bytes;
+}
 
 // out without its beginning, which must be `begin`; "" when it is not.
 std::string after(const std::string &out, const std::string &begin)
@@ -185,6 +192,69 @@ TEST(CheckFix, WhatRemainsIsInTheExitStatus)
     EXPECT_EQ(folder_state(missing.start).count("tavro.conf"), 0u);
 }
 
+// --- a tavro.conf spelt otherwise, as the console's FAT reads it ---------
+
+const std::string GLOB_FIX_LINES = "--- tavro.conf\n"
+                                   "+++ tavro.conf\n"
+                                   "@@ -1 +1 @@\n"
+                                   "-*.gpe *\n"
+                                   "+.gpe *\n"
+                                   "fixed: tavro.conf: line 1: rule 1 \"*.gpe *\": a suffix is matched literally, so "
+                                   "\"*.gpe\" matches only names that end in it, star included: its suffix is now "
+                                   "\".gpe\"\n";
+const std::string SPELT = "note: tavro.conf: spelt Tavro.conf here; the console's FAT ignores case, so tavro reads "
+                          "it: checked as tavro.conf";
+
+// --fix reads the file the check reads, and writes it back under its
+// own name; only the backup is tavro.conf.bak.
+TEST(CheckFix, ATavroConfSpeltOtherwiseIsFixedUnderItsOwnName)
+{
+    TempDir dir;
+    std::string card = real_path(dir.path), start = card + "/tavro", games = card + "/games";
+    make_dir(start);
+    add_font(start);
+    write_file(start + "/Tavro.conf", "*.gpe *\n");
+    make_dir(games);
+    add_program(games + "/tetris.gpe");
+    CheckRun diff = run_check({"--diff", "--sd", card, start, games});
+    EXPECT_EQ(diff.exit_code, 0) << diff.out;
+    std::string report = after(diff.out, GLOB_FIX_LINES + DIFF_REPORT);
+    EXPECT_EQ(read_file(start + "/Tavro.conf"), "*.gpe *\n");
+
+    CheckRun fix = run_check({"--fix", "--sd", card, start, games});
+    EXPECT_EQ(fix.exit_code, 0) << fix.out;
+    EXPECT_EQ(after(fix.out, GLOB_FIX_LINES + "Backed up Tavro.conf as tavro.conf.bak.\n" +
+                                 WRITTEN.substr(WRITTEN.find('\n') + 1) + FIXED_REPORT),
+              report);
+    EXPECT_EQ(fix.notes, std::vector<std::string>{SPELT}) << fix.out;
+    EXPECT_TRUE(fix.warnings.empty()) << fix.out;
+    FolderState state = folder_state(start);
+    EXPECT_EQ(state.count("tavro.conf"), 0u) << names_in(state);
+    EXPECT_EQ(read_file(start + "/Tavro.conf"), ".gpe *\n");
+    EXPECT_EQ(read_file(start + "/tavro.conf.bak"), "*.gpe *\n");
+}
+
+// On a FAT card the name is one entry in any case: the rename keeps the
+// owner's spelling.
+TEST(CheckFix, OnAFatCardTavroConfKeepsItsSpelling)
+{
+    TempDir work;
+    FatCard card;
+    if (!card.make(work, {{"Tavro.conf", "*.gpe *\n"}, {"tetris.gpe", ""}})) {
+        if (skip_or_fail(card.trouble))
+            GTEST_SKIP() << card.trouble.why;
+        return;
+    }
+    CheckRun fix = run_check({"--fix", card.dir});
+    EXPECT_EQ(fix.out.compare(0, GLOB_FIX_LINES.size(), GLOB_FIX_LINES), 0) << fix.out;
+    EXPECT_NE(fix.out.find("Backed up Tavro.conf as tavro.conf.bak.\n"), std::string::npos) << fix.out;
+    ASSERT_TRUE(card.remount()) << card.trouble.why;
+    FolderState state = folder_state(card.mount->dir);
+    EXPECT_EQ(state.count("tavro.conf"), 0u) << names_in(state);
+    EXPECT_EQ(bytes_of(state, "Tavro.conf"), ".gpe *\n") << names_in(state);
+    EXPECT_EQ(bytes_of(state, "tavro.conf.bak"), "*.gpe *\n") << names_in(state);
+}
+
 // --- the case of a suffix, weighed by the walk --------------------------
 
 struct CaseRow {
@@ -195,15 +265,14 @@ struct CaseRow {
     std::vector<std::string> fixed;  // the "fixed: " lines
 };
 
-const std::string GPE_NOW_GPE =
-    "fixed: tavro.conf: line 1: rule 1's suffix \"gpe\" is now \"GPE\", as the card's names spell it: tavro matches "
-    "case";
+const std::string GPE_NOW_GPE = "fixed: tavro.conf: line 1: rule 1 \"gpe *\": its suffix is now \"GPE\", as the "
+                                "card's names spell it: tavro compares suffixes case and all";
 
 const CaseRow CASE_ROWS[] = {
     {"every name in one spelling", "gpe *\n", {"Tetris.GPE", "sub/Other.GPE"}, true, {GPE_NOW_GPE}},
     {"each rule its own", "gpe *\nnes *\n", {"Tetris.GPE", "Zelda.NES"}, true,
-     {GPE_NOW_GPE, "fixed: tavro.conf: line 2: rule 2's suffix \"nes\" is now \"NES\", as the card's names spell it: "
-                   "tavro matches case"}},
+     {GPE_NOW_GPE, "fixed: tavro.conf: line 2: rule 2 \"nes *\": its suffix is now \"NES\", as the card's names "
+                   "spell it: tavro compares suffixes case and all"}},
     {"a name that ends in the suffix as written", "gpe *\n", {"Tetris.GPE", "pac.gpe"}, true, {}},
     {"two spellings", "gpe *\n", {"Tetris.GPE", "Pac.Gpe"}, true, {}},
     // It starts today with rule 2, which the respelt rule 1 would take first.

@@ -30,6 +30,21 @@ Rules loaded(const std::string &text)
     return found;
 }
 
+// The fix's lines as words, each held to be about the line its words
+// name ("tavro.conf: line N: "), where they name one.
+std::vector<std::string> texts(const std::vector<FixNote> &notes)
+{
+    std::vector<std::string> found;
+    for (const FixNote &note : notes) {
+        if (note.text.rfind("tavro.conf: line ", 0) == 0) {
+            EXPECT_EQ(note.facts.line, std::stoi(note.text.substr(std::string("tavro.conf: line ").size())))
+                << note.text;
+        }
+        found.push_back(note.text);
+    }
+    return found;
+}
+
 // ASCII text as UTF-16 code units, with no mark.
 std::string utf16(const std::string &ascii, bool little_endian)
 {
@@ -46,33 +61,64 @@ std::string line(int n, const std::string &text)
     return "tavro.conf: line " + std::to_string(n) + ": " + text;
 }
 
-// The fix's lines as words, each held to be about the line its words
-// name ("tavro.conf: line N: "), or about the whole file (0).
-std::vector<std::string> texts(const std::vector<FixLine> &lines)
+// What the check says of each problem, which the fixer's line begins
+// with; then what the fixer did, or why not.
+std::string comment(int n, const std::string &token)
 {
-    std::vector<std::string> words;
-    for (const FixLine &l : lines) {
-        int named = 0;
-        if (l.text.rfind("tavro.conf: line ", 0) == 0)
-            named = std::stoi(l.text.substr(std::string("tavro.conf: line ").size()));
-        EXPECT_EQ(l.line, named) << l.text;
-        words.push_back(l.text);
-    }
-    return words;
+    return line(n, "\"" + token +
+                       "\" begins like a comment, but tavro has no comments: its words are read as suffixes and "
+                       "launchers, and every pair after them shifts");
+}
+std::string separator(int n, const std::string &token)
+{
+    return line(n, "\"" + token +
+                       "\" between words is no separator to tavro: it is read as a suffix or a launcher of its own, "
+                       "and every pair after it shifts");
+}
+std::string glob(int n, int rule, const std::string &suffix, const std::string &launcher)
+{
+    return line(n, "rule " + std::to_string(rule) + " \"" + suffix + " " + launcher +
+                       "\": a suffix is matched literally, so \"" + suffix +
+                       "\" matches only names that end in it, star included");
+}
+std::string slash(int n, int rule, const std::string &suffix, const std::string &launcher)
+{
+    return line(n, "rule " + std::to_string(rule) + " \"" + suffix + " " + launcher +
+                       "\": its suffix holds a \"/\", which no name does, so tavro never matches it");
+}
+std::string removed(const std::string &line_text)
+{
+    return ": removed the line \"" + line_text + "\"";
+}
+std::string between(const std::string &before, const std::string &after)
+{
+    return ": removed it, from between \"" + before + "\" and \"" + after + "\"";
+}
+std::string star_gone(const std::string &suffix)
+{
+    return ": its suffix is now \"" + suffix + "\"";
+}
+std::string swapped(const std::string &into)
+{
+    return ": swapped the pair into \"" + into + "\"";
+}
+std::string lone(int n, const std::string &token)
+{
+    return line(n, "last token \"" + token + "\" has no partner; tavro ignores it") +
+           ": left as it is, since what its partner should be is not sure";
 }
 
-const std::string COMMENT = "\": tavro has no comments, and would read its words as suffixes and launchers";
-const std::string STAR = "\": tavro has no wildcards, and a suffix matches the end of a name";
-const std::string SWAPPED = "\": the suffix comes first, then its launcher";
-const std::string SEPARATED = "\": tavro takes a suffix, white space, then its launcher";
-const std::string BOM_GONE =
-    "tavro.conf: line 1: removed the byte-order mark (EF BB BF), which tavro would read as the start of the first "
-    "suffix";
-const std::string PLAIN_TEXT = "; left as it is: save it from the editor as plain text (ASCII or UTF-8)";
-const std::string LEFT = ": left as it is";
-const std::string GLOB = "\" holds '*' or '?', which tavro takes as itself, not as a wildcard, and what it should be "
-                         "is not sure: left as it is";
-const std::string SLASH = "\" holds a '/', which no name holds, so it never matches: left as it is";
+const std::string MARK = "tavro.conf: starts with a byte-order mark (EF BB BF, as Notepad writes it); tavro takes it "
+                         "as the start of rule 1's suffix, which then matches no name";
+const std::string MARK_GONE = MARK + ": removed it";
+const std::string UTF16 = "tavro.conf: is UTF-16; tavro reads 8-bit text and its rules come out as nonsense";
+const std::string NUL = "tavro.conf: holds NUL bytes; tavro reads 8-bit text and its rules come out as nonsense";
+const std::string PLAIN_TEXT = ": save it from the editor as plain text (ASCII or UTF-8)";
+const std::string LEFT = ": left as it is, since ";
+const std::string LONE_CR = LEFT + "its line holds a carriage return without a line feed, so where it ends is not sure";
+const std::string NOT_BETWEEN = LEFT + "it does not stand alone between two words of its line";
+const std::string NOT_SURE = LEFT + "what it should be is not sure";
+const std::string WHICH_ONE = LEFT + "which one is meant is not sure";
 
 struct FixCase {
     const char *name;
@@ -92,11 +138,12 @@ const std::string NOTEPAD_FIXED = ".gpe *\r\n"
                                   "nes /mnt/sd/fceu/fceu.gpe\r\n"
                                   "gba /mnt/sd/gpsp/gpsp.gpe\r\n";
 
+// Once the comment line goes, "*.gpe *" is rule 1.
 const std::vector<std::string> NOTEPAD_CHANGED = {
-    line(1, "removed the comment line \"# my games" + COMMENT),
-    line(2, "suffix \"*.gpe\" is now \".gpe" + STAR),
-    line(3, "removed \"=\" between \"nes\" and \"/mnt/sd/fceu/fceu.gpe" + SEPARATED),
-    line(4, "swapped \"/mnt/sd/gpsp/gpsp.gpe gba\" into \"gba /mnt/sd/gpsp/gpsp.gpe" + SWAPPED),
+    comment(1, "#") + removed("# my games"),
+    glob(2, 1, "*.gpe", "*") + star_gone(".gpe"),
+    separator(3, "=") + between("nes", "/mnt/sd/fceu/fceu.gpe"),
+    slash(4, 3, "/mnt/sd/gpsp/gpsp.gpe", "gba") + swapped("gba /mnt/sd/gpsp/gpsp.gpe"),
 };
 
 const Rules NOTEPAD_RULES = {{".gpe", "*"}, {"nes", "/mnt/sd/fceu/fceu.gpe"}, {"gba", "/mnt/sd/gpsp/gpsp.gpe"}};
@@ -107,90 +154,90 @@ std::vector<std::string> with_first(const std::string &first, std::vector<std::s
     return rest;
 }
 
-const std::string UTF16LE_MARKED = "re-encoded from UTF-16 (little-endian, with a byte-order mark) as UTF-8, which "
-                                   "tavro reads";
+std::string reencoded(const char *form)
+{
+    return std::string(": re-encoded it from UTF-16 (") + form + ") as UTF-8";
+}
 
 const FixCase FIX_CASES[] = {
     // Each remedy alone.
-    {"Utf8Bom", "\xEF\xBB\xBFgpe *\n", {}, "gpe *\n", {{"gpe", "*"}}, {BOM_GONE}, {}},
+    {"Utf8Bom", "\xEF\xBB\xBFgpe *\n", {}, "gpe *\n", {{"gpe", "*"}}, {MARK_GONE}, {}},
     {"Utf16LittleEndianWithBom", "\xFF\xFE" + utf16("gpe *\r\n", true), {}, "gpe *\r\n", {{"gpe", "*"}},
-     {"tavro.conf: " + UTF16LE_MARKED}, {}},
+     {UTF16 + reencoded("little-endian, with a byte-order mark")}, {}},
     // U+00E9 and U+1F3AE (a surrogate pair) in big-endian order.
     {"Utf16BigEndianWithBomBeyondAscii",
      std::string("\xFE\xFF\x00\xE9\x00.\x00g\xD8\x3C\xDF\xAE\x00 \x00*\x00\n", 18), {},
      "\xC3\xA9.g\xF0\x9F\x8E\xAE *\n",
      {{"\xC3\xA9.g\xF0\x9F\x8E\xAE", "*"}},
-     {"tavro.conf: re-encoded from UTF-16 (big-endian, with a byte-order mark) as UTF-8, which tavro reads"}, {}},
+     {UTF16 + reencoded("big-endian, with a byte-order mark")}, {}},
+    // Without a mark the check sees the NUL bytes.
     {"Utf16LittleEndianUnmarked", utf16("gpe *\n", true), {}, "gpe *\n", {{"gpe", "*"}},
-     {"tavro.conf: re-encoded from UTF-16 (little-endian, without a byte-order mark: every other byte is NUL) as "
-      "UTF-8, which tavro reads"},
-     {}},
+     {NUL + reencoded("little-endian, without a byte-order mark: every other byte is NUL")}, {}},
     {"Utf16BigEndianUnmarked", utf16("gpe ./run\n", false), {}, "gpe ./run\n", {{"gpe", "./run"}},
-     {"tavro.conf: re-encoded from UTF-16 (big-endian, without a byte-order mark: every other byte is NUL) as "
-      "UTF-8, which tavro reads"},
-     {}},
-    {"CommentLine", "# games\ngpe *\n", {}, "gpe *\n", {{"gpe", "*"}},
-     {line(1, "removed the comment line \"# games" + COMMENT)}, {}},
+     {NUL + reencoded("big-endian, without a byte-order mark: every other byte is NUL")}, {}},
+    // A mark before the UTF-16 and one inside it: both go.
+    {"MarksAroundUtf16", "\xEF\xBB\xBF\xFF\xFE\xFF\xFE" + utf16("gpe *\n", true), {}, "gpe *\n", {{"gpe", "*"}},
+     {MARK_GONE, UTF16 + reencoded("little-endian, with a byte-order mark"), MARK_GONE}, {}},
+    {"CommentLine", "# games\ngpe *\n", {}, "gpe *\n", {{"gpe", "*"}}, {comment(1, "#") + removed("# games")}, {}},
     {"CommentLinesKeepCrlfAroundThem", "gpe *\r\n  #x y\r\nnes /x\r\n#last", {}, "gpe *\r\nnes /x\r\n",
-     {{"gpe", "*"}, {"nes", "/x"}},
-     {line(2, "removed the comment line \"  #x y" + COMMENT), line(4, "removed the comment line \"#last" + COMMENT)},
+     {{"gpe", "*"}, {"nes", "/x"}}, {comment(2, "#x") + removed("  #x y"), comment(4, "#last") + removed("#last")},
      {}},
     {"CommentShownEscaped", "#\ttab\x1b[31m\r\ngpe *", {}, "gpe *", {{"gpe", "*"}},
-     {line(1, "removed the comment line \"#\\x09tab\\x1b[31m" + COMMENT)}, {}},
+     {comment(1, "#") + removed("#\\x09tab\\x1b[31m")}, {}},
     // 600 bytes would stop tavro's reading: as a comment they go.
     {"LongCommentLine", "#" + std::string(600, 'c') + "\ngpe *\n", {}, "gpe *\n", {{"gpe", "*"}},
-     {line(1, "removed the comment line \"#" + std::string(59, 'c') + "... (601 bytes)" + COMMENT)}, {}},
-    {"Equals", "nes = /x\n", {}, "nes /x\n", {{"nes", "/x"}},
-     {line(1, "removed \"=\" between \"nes\" and \"/x" + SEPARATED)}, {}},
-    {"ColonWithTabs", "nes\t:\t/x\n", {}, "nes\t/x\n", {{"nes", "/x"}},
-     {line(1, "removed \":\" between \"nes\" and \"/x" + SEPARATED)}, {}},
-    // The CR stays: without it the line would read as a comment.
-    {"SeparatorAfterALoneCr", "# x \r = /y\n", {}, "# x \r /y\n", {{"#", "x"}},
-     {line(1, "removed \"=\" between \"x\" and \"/y" + SEPARATED)},
-     {line(1, "\"#\" begins like a comment, but its line holds a carriage return without a line feed, so where it "
-              "ends is not sure" +
-              LEFT),
-      line(1, "the last token \"/y\" has no partner" + LEFT)}},
-    {"StarDot", "*.gpe *\n", {}, ".gpe *\n", {{".gpe", "*"}}, {line(1, "suffix \"*.gpe\" is now \".gpe" + STAR)}, {}},
-    {"StarWithoutDot", "*gpe *\n", {}, "gpe *\n", {{"gpe", "*"}}, {line(1, "suffix \"*gpe\" is now \"gpe" + STAR)},
+     {comment(1, "#" + std::string(59, 'c') + "... (601 bytes)") +
+      removed("#" + std::string(59, 'c') + "... (601 bytes)")},
      {}},
+    // Behind a byte-order mark, as tavro reads the line.
+    {"CommentBehindAMark", "\xEF\xBB\xBF# x\ngpe *\n", {}, "gpe *\n", {{"gpe", "*"}},
+     {MARK_GONE, comment(1, "\\u{FEFF}#") + removed("\\u{FEFF}# x")}, {}},
+    {"Equals", "nes = /x\n", {}, "nes /x\n", {{"nes", "/x"}}, {separator(1, "=") + between("nes", "/x")}, {}},
+    {"ColonWithTabs", "nes\t:\t/x\n", {}, "nes\t/x\n", {{"nes", "/x"}}, {separator(1, ":") + between("nes", "/x")},
+     {}},
+    // The CR stays: without it the line would read as a comment. To its
+    // owner's editor the "=" begins a line of its own.
+    {"SeparatorAfterALoneCr", "# x \r = /y\n", {}, "# x \r /y\n", {{"#", "x"}},
+     {separator(1, "=") + between("x", "/y")}, {comment(1, "#") + LONE_CR, lone(1, "/y")}},
+    {"StarDot", "*.gpe *\n", {}, ".gpe *\n", {{".gpe", "*"}}, {glob(1, 1, "*.gpe", "*") + star_gone(".gpe")}, {}},
+    {"StarWithoutDot", "*gpe *\n", {}, "gpe *\n", {{"gpe", "*"}}, {glob(1, 1, "*gpe", "*") + star_gone("gpe")}, {}},
     {"SwappedKeepsItsWhiteSpace", "/mnt/sd/gpsp/gpsp.gpe \t gba\n", {}, "gba \t /mnt/sd/gpsp/gpsp.gpe\n",
      {{"gba", "/mnt/sd/gpsp/gpsp.gpe"}},
-     {line(1, "swapped \"/mnt/sd/gpsp/gpsp.gpe gba\" into \"gba /mnt/sd/gpsp/gpsp.gpe" + SWAPPED)}, {}},
+     {slash(1, 1, "/mnt/sd/gpsp/gpsp.gpe", "gba") + swapped("gba /mnt/sd/gpsp/gpsp.gpe")}, {}},
     {"SwappedThenStar", "/x/gpsp.gpe *.gba\n", {}, ".gba /x/gpsp.gpe\n", {{".gba", "/x/gpsp.gpe"}},
-     {line(1, "swapped \"/x/gpsp.gpe *.gba\" into \"*.gba /x/gpsp.gpe" + SWAPPED),
-      line(1, "suffix \"*.gba\" is now \".gba" + STAR)},
+     {slash(1, 1, "/x/gpsp.gpe", "*.gba") + swapped("*.gba /x/gpsp.gpe") + ", then dropped the star: \".gba /x/gpsp.gpe\""},
      {}},
     {"CaseChange", "gpe *\nnes /x\n", {{1, "NES"}}, "gpe *\nNES /x\n", {{"gpe", "*"}, {"NES", "/x"}},
-     {line(2, "rule 2's suffix \"nes\" is now \"NES\", as the card's names spell it: tavro matches case")}, {}},
+     {line(2, "rule 2 \"nes /x\": its suffix is now \"NES\", as the card's names spell it: tavro compares suffixes "
+              "case and all")},
+     {}},
     // The remedies together, as Notepad makes the file.
     {"NotepadUtf16", "\xFF\xFE" + utf16(NOTEPAD, true), {}, NOTEPAD_FIXED, NOTEPAD_RULES,
-     with_first("tavro.conf: " + UTF16LE_MARKED, NOTEPAD_CHANGED), {}},
-    {"NotepadUtf8", "\xEF\xBB\xBF" + NOTEPAD, {}, NOTEPAD_FIXED, NOTEPAD_RULES, with_first(BOM_GONE, NOTEPAD_CHANGED),
+     with_first(UTF16 + reencoded("little-endian, with a byte-order mark"), NOTEPAD_CHANGED), {}},
+    {"NotepadUtf8", "\xEF\xBB\xBF" + NOTEPAD, {}, NOTEPAD_FIXED, NOTEPAD_RULES,
+     {MARK_GONE, comment(1, "\\u{FEFF}#") + removed("\\u{FEFF}# my games"), NOTEPAD_CHANGED[1], NOTEPAD_CHANGED[2],
+      NOTEPAD_CHANGED[3]},
      {}},
     // The case change counts the fixed file's rules: rule 2 is "nes".
     {"NotepadWithCaseChange", NOTEPAD, {{1, "NES"}},
      ".gpe *\r\nNES /mnt/sd/fceu/fceu.gpe\r\ngba /mnt/sd/gpsp/gpsp.gpe\r\n",
      {{".gpe", "*"}, {"NES", "/mnt/sd/fceu/fceu.gpe"}, {"gba", "/mnt/sd/gpsp/gpsp.gpe"}},
      {NOTEPAD_CHANGED[0], NOTEPAD_CHANGED[1], NOTEPAD_CHANGED[2],
-      line(3, "rule 2's suffix \"nes\" is now \"NES\", as the card's names spell it: tavro matches case"),
+      line(3, "rule 2 \"nes /mnt/sd/fceu/fceu.gpe\": its suffix is now \"NES\", as the card's names spell it: tavro "
+              "compares suffixes case and all"),
       NOTEPAD_CHANGED[3]},
      {}},
     // The comment's five words would pair "*.gpe" as a launcher, and "="
     // would pair "*" with the swapped path: both go first.
     {"CommentBeforePairing", "# games for the gp2x\n*.gpe *\n", {}, ".gpe *\n", {{".gpe", "*"}},
-     {line(1, "removed the comment line \"# games for the gp2x" + COMMENT),
-      line(2, "suffix \"*.gpe\" is now \".gpe" + STAR)},
-     {}},
+     {comment(1, "#") + removed("# games for the gp2x"), glob(2, 1, "*.gpe", "*") + star_gone(".gpe")}, {}},
     {"SeparatorBeforePairing", "gpe = *\n/x/nes.gpe nes\n", {}, "gpe *\nnes /x/nes.gpe\n",
      {{"gpe", "*"}, {"nes", "/x/nes.gpe"}},
-     {line(1, "removed \"=\" between \"gpe\" and \"*" + SEPARATED),
-      line(2, "swapped \"/x/nes.gpe nes\" into \"nes /x/nes.gpe" + SWAPPED)},
-     {}},
+     {separator(1, "=") + between("gpe", "*"), slash(2, 2, "/x/nes.gpe", "nes") + swapped("nes /x/nes.gpe")}, {}},
     // Rules that were right keep their bytes and their order.
     {"RightRulesKept", "gpe  ./run.gpe\n# x\n*.nes /n\nGBA\t/g\n", {}, "gpe  ./run.gpe\n.nes /n\nGBA\t/g\n",
      {{"gpe", "./run.gpe"}, {".nes", "/n"}, {"GBA", "/g"}},
-     {line(2, "removed the comment line \"# x" + COMMENT), line(3, "suffix \"*.nes\" is now \".nes" + STAR)}, {}},
+     {comment(2, "#") + removed("# x"), glob(3, 2, "*.nes", "/n") + star_gone(".nes")}, {}},
     {"NothingToFix", "gpe *\r\nnes /x", {}, "gpe *\r\nnes /x", {{"gpe", "*"}, {"nes", "/x"}}, {}, {}},
     {"Empty", "", {}, "", {}, {}, {}},
 };
@@ -230,84 +277,76 @@ const std::string TOO_LONG(512, 'a');
 const std::string TEN_PAIRS = "a 1\nb 2\nc 3\nd 4\ne 5\nf 6\ng 7\nh 8\ni 9\nj 10\n";
 const Rules TEN_RULES = {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"},
                          {"f", "6"}, {"g", "7"}, {"h", "8"}, {"i", "9"}, {"j", "10"}};
+const std::string WHOLE_FILE = ": left as it is, with the whole file: line 2 begins with the bytes of a byte-order "
+                               "mark, which would begin the file once the comment lines above it go";
 
 // What the fixer leaves, with the reason; each file stays byte for byte
 // (their `fixed` is the input).
 const FixCase LEFT_CASES[] = {
     {"Utf16OddLength", std::string("\xFF\xFEg\0p\0e", 7), {}, "", {}, {},
-     {"tavro.conf: is UTF-16 (little-endian, with a byte-order mark) of an odd length, 7 bytes" + PLAIN_TEXT}},
+     {UTF16 + LEFT + "it is UTF-16 (little-endian, with a byte-order mark) of an odd length, 7 bytes" + PLAIN_TEXT}},
     // tavro reads the bytes as they are: a mark and "g", and a launcher that
     // begins with a NUL.
     {"Utf16UnpairedSurrogate", std::string("\xFF\xFEg\0\n\0\x00\xD8p\0", 10), {}, "", {{"\xFF\xFEg", ""}}, {},
-     {"tavro.conf: is UTF-16 (little-endian, with a byte-order mark) with an unpaired surrogate on line 2" +
+     {UTF16 + LEFT + "it is UTF-16 (little-endian, with a byte-order mark) with an unpaired surrogate on line 2" +
       PLAIN_TEXT}},
     {"Utf16LowSurrogateFirst", std::string("\xFE\xFF\xDC\x00\xD8\x00", 6), {}, "", {}, {},
-     {"tavro.conf: is UTF-16 (big-endian, with a byte-order mark) with an unpaired surrogate on line 1" + PLAIN_TEXT}},
+     {UTF16 + LEFT + "it is UTF-16 (big-endian, with a byte-order mark) with an unpaired surrogate on line 1" +
+      PLAIN_TEXT}},
     {"Utf16HoldingNul", std::string("\xFE\xFF\0a\0\0", 6), {}, "", {}, {},
-     {"tavro.conf: is UTF-16 (big-endian, with a byte-order mark) that holds U+0000 on line 1" + PLAIN_TEXT}},
+     {UTF16 + LEFT + "it is UTF-16 (big-endian, with a byte-order mark) that holds U+0000 on line 1" + PLAIN_TEXT}},
     // Not every other byte NUL: 8-bit text with a NUL in it.
     {"NulBytes", std::string("# x\n*.gpe\0 *\n", 13), {{0, "GPE"}}, "", {{"#", "x"}, {"*.gpe", "*"}}, {},
-     {"tavro.conf: holds NUL bytes (the first on line 2) and is not UTF-16 text that can be told for sure" +
+     {NUL + LEFT + "it holds NUL bytes (the first on line 2) and is not UTF-16 text that can be told for sure" +
           PLAIN_TEXT,
       "tavro.conf: rule 1's suffix not made \"GPE\": the file is left as it is"}},
     // Past the tenth pair nothing is mended: tavro never reads it.
     {"ElevenPairs", TEN_PAIRS + "/k/l k\n", {}, "", TEN_RULES, {},
-     {line(11, "1 pair is past the tenth from here on; tavro reads ten: left as it is")}},
+     {"tavro.conf: 1 pair is past the tenth; tavro ignores it: line 11 \"/k/l k\": left as it is, since which ten "
+      "pairs tavro should read is not sure"}},
     {"TwentyFirstToken", TEN_PAIRS + "*.k\n", {}, "", TEN_RULES, {},
-     {line(11, "the last token \"*.k\" is past the tenth pair, where tavro stops" + LEFT)}},
-    {"LoneLastToken", "gpe *\nnes\n", {}, "", {{"gpe", "*"}}, {},
-     {line(2, "the last token \"nes\" has no partner" + LEFT)}},
+     {line(11, "last token \"*.k\" is past the tenth pair; tavro ignores it: left as it is, since which ten pairs "
+               "tavro should read is not sure")}},
+    {"LoneLastToken", "gpe *\nnes\n", {}, "", {{"gpe", "*"}}, {}, {lone(2, "nes")}},
     // After a word without its partner, the pairs are one off: the path
     // paired with "*.snes" is not swapped.
     {"MissingLauncher", "gpe\nnes /x\n*.snes /y\n", {}, "", {{"gpe", "nes"}, {"/x", "*.snes"}}, {},
-     {line(1, "\"gpe\" ends its line without a launcher: tavro takes \"nes\" from line 2 as its launcher, and pairs "
-              "the words after it one off; none of them is mended" +
-              LEFT),
-      line(2, "suffix \"/x" + SLASH), line(3, "the last token \"/y\" has no partner" + LEFT)}},
+     {slash(2, 2, "/x", "*.snes") + LEFT +
+          "the words are paired one off from line 1 on, where \"gpe\" ends its line without its launcher",
+      lone(3, "/y")}},
     {"TokenTooLong", "gpe *\n" + TOO_LONG + " /x\n*.nes /y\n", {}, "", {{"gpe", "*"}}, {},
-     {line(2, "a token of 512 bytes, more than 511, \"" + std::string(60, 'a') + "... (512 bytes)" +
-                  "\": tavro stops reading there, and loses every pair from it on" + LEFT)}},
+     {line(2, "token 3 has 512 bytes, more than 511; tavro stops reading there") + NOT_SURE,
+      line(2, "pair 2 \"" + std::string(60, 'a') + "... (512 bytes) /x\" is lost") + LEFT +
+          "the token that stops reading is",
+      line(3, "pair 3 \"*.nes /y\" is lost") + LEFT + "the token that stops reading is"}},
     {"NeverWins", ".gpe *\nx.gpe /y\n.gpe /z\n", {}, "", {{".gpe", "*"}, {"x.gpe", "/y"}, {".gpe", "/z"}}, {},
-     {line(2, "rule 2 \"x.gpe /y\" never wins: rule 1 \".gpe *\" on line 1 matches every name it matches, and which "
-              "one is meant is not sure" +
-              LEFT),
-      line(3, "rule 3 \".gpe /z\" never wins: rule 1 \".gpe *\" on line 1 has the same suffix, and which one is "
-              "meant is not sure" +
-              LEFT)}},
+     {line(2, "rule 2 \"x.gpe /y\" never wins: rule 1 \".gpe *\" matches every name it matches") + WHICH_ONE,
+      line(3, "rule 3 \".gpe /z\" never wins: rule 1 \".gpe *\" has the same suffix") + WHICH_ONE}},
     {"GlobsNotSure", "g*e *\n*.g?e /a\n* /b\n**.gpe /c\n", {}, "",
      {{"g*e", "*"}, {"*.g?e", "/a"}, {"*", "/b"}, {"**.gpe", "/c"}}, {},
-     {line(1, "suffix \"g*e" + GLOB), line(2, "suffix \"*.g?e" + GLOB), line(3, "suffix \"*" + GLOB),
-      line(4, "suffix \"**.gpe" + GLOB)}},
+     {glob(1, 1, "g*e", "*") + NOT_SURE, glob(2, 2, "*.g?e", "/a") + NOT_SURE, glob(3, 3, "*", "/b") + NOT_SURE,
+      glob(4, 4, "**.gpe", "/c") + NOT_SURE}},
     // Both words a path, or "*" as the launcher: which is the suffix is
     // not sure.
     {"SlashesNotSwapped", "/a /b\n/a/b *\n", {}, "", {{"/a", "/b"}, {"/a/b", "*"}}, {},
-     {line(1, "suffix \"/a" + SLASH), line(2, "suffix \"/a/b" + SLASH)}},
+     {slash(1, 1, "/a", "/b") + LEFT + "its launcher holds a \"/\" too, so which word is the suffix is not sure",
+      slash(2, 2, "/a/b", "*") + LEFT + "its launcher \"*\" may be the suffix of a rule that lacks its own launcher"}},
     // Swapped, the file would begin with a UTF-16 mark.
     {"MarkNotMovedToTheStart", "/bin/x \xFF\xFE\n", {}, "", {{"/bin/x", "\xFF\xFE"}}, {},
-     {line(1, "suffix \"/bin/x" + SLASH)}},
-    // Without its comment, the file would begin with a UTF-16 mark.
+     {slash(1, 1, "/bin/x", "\\xff\\xfe") + LEFT +
+      "a word of it would be taken for a comment, a separator or a byte-order mark where it lands"}},
+    // Without its comment, the file would begin with a UTF-16 mark: every
+    // problem is left with the whole file.
     {"MarkUnderAComment", "# x\n\xFE\xFFgpe *\n# y\n", {}, "", {{"#", "x"}, {"\xFE\xFFgpe", "*"}, {"#", "y"}}, {},
-     {line(2, "begins with the bytes of a byte-order mark, which would begin the file once the comment lines above "
-              "it go: the file is left as it is")}},
-    {"CommentWithLoneCr", "#x\rgpe *\n", {}, "", {{"#x", "gpe"}}, {},
-     {line(1, "\"#x\" begins like a comment, but its line holds a carriage return without a line feed, so where it "
-              "ends is not sure" +
-              LEFT),
-      line(1, "the last token \"*\" has no partner" + LEFT)}},
-    {"HashAfterWords", "gpe * # the games\n", {}, "", {{"gpe", "*"}, {"#", "the"}}, {},
-     {line(1, "\"#\" follows other words on its line: tavro has no comments and reads it as a suffix or a launcher; "
-              "left as it is, as it may be one"),
-      line(1, "the last token \"games\" has no partner" + LEFT)}},
+     {comment(1, "#") + WHOLE_FILE, comment(3, "#") + WHOLE_FILE,
+      line(3, "rule 3 \"# y\" never wins: rule 1 \"# x\" has the same suffix") + WHOLE_FILE}},
+    {"CommentWithLoneCr", "#x\rgpe *\n", {}, "", {{"#x", "gpe"}}, {}, {comment(1, "#x") + LONE_CR, lone(1, "*")}},
+    // A "#" after other words is no comment start, and tavro reads it as
+    // a launcher: the check finds nothing wrong with it, nor the fixer.
+    {"HashAfterWords", "gpe * # the games\n", {}, "", {{"gpe", "*"}, {"#", "the"}}, {}, {lone(1, "games")}},
     {"SeparatorNotBetween", "= gpe\nnes = = /x\n", {}, "", {{"=", "gpe"}, {"nes", "="}, {"=", "/x"}}, {},
-     {line(1, "\"=\" does not stand alone between two words, so it may not be a separator: tavro reads it as a suffix "
-              "or a launcher; left as it is"),
-      line(2, "\"=\" does not stand alone between two words, so it may not be a separator: tavro reads it as a suffix "
-              "or a launcher; left as it is"),
-      line(2, "\"=\" does not stand alone between two words, so it may not be a separator: tavro reads it as a suffix "
-              "or a launcher; left as it is"),
-      line(2, "rule 3 \"= /x\" never wins: rule 1 \"= gpe\" on line 1 has the same suffix, and which one is meant "
-              "is not sure" +
-              LEFT)}},
+     {separator(1, "=") + NOT_BETWEEN, separator(2, "=") + NOT_BETWEEN, separator(2, "=") + NOT_BETWEEN,
+      line(2, "rule 3 \"= /x\" never wins: rule 1 \"= gpe\" has the same suffix") + WHICH_ONE}},
     {"CaseChangesNotApplied", "gpe *\n", {{0, "gpx"}, {5, "X"}, {0, "gpe"}}, "", {{"gpe", "*"}}, {},
      {"tavro.conf: no rule 6 to give the suffix \"X\": the fixed file has 1 rule; not applied",
       line(1, "rule 1's suffix \"gpe\" differs from \"gpx\" in more than case: not applied")}},

@@ -112,12 +112,17 @@ bool mark_under_comments(const std::string &text)
     return starts_with_mark(rest);
 }
 
-// The token after read[i] in the reading, or null at the end.
+// The token after token i of the reading, or null at the end.
 const RulesToken *next_token(const RulesReading &r, size_t i)
 {
-    if (i + 1 < r.read.size())
-        return &r.read[i + 1];
-    return r.past.empty() ? nullptr : &r.past[0];
+    return i + 1 < r.read_kept() ? &r.read_token(i + 1) : nullptr;
+}
+
+// A pair tavro takes as a rule, whether or not an earlier one shadows it.
+bool read_as_rule(const RulesReading &r, size_t k)
+{
+    TokenFate fate = r.as_read.pair_fate(k);
+    return fate == FATE_READ || fate == FATE_SHADOWED;
 }
 
 // What the fixer mends, looked for in a plain text: "" when none is left.
@@ -135,16 +140,16 @@ std::string fixable_problem(const std::string &text)
     // The pairs tavro reads, up to one whose suffix ends its line while
     // its launcher does not: past it the words are paired one off.
     RulesReading r = read_rules_text(text);
-    for (size_t k = 0; k < r.pairs() && r.pair_fate(k) == FATE_KEPT; k++) {
-        const RulesToken &s = r.read[2 * k], &l = r.read[2 * k + 1];
+    for (size_t k = 0; k < r.as_read.pairs() && read_as_rule(r, k); k++) {
+        const RulesToken &s = r.read_token(2 * k), &l = r.read_token(2 * k + 1);
         const RulesToken *after = next_token(r, 2 * k + 1);
         if (s.line != l.line && after != nullptr && after->line == l.line)
             break;
-        std::string pair = "pair " + std::to_string(k + 1) + " \"" + printable(s.bytes + " " + l.bytes) + "\"";
-        if (holds(s.bytes, "/") && !holds(l.bytes, "/") && l.bytes != "*" && plain(s.bytes) && plain(l.bytes))
+        std::string pair = "pair " + std::to_string(k + 1) + " \"" + printable(s.text + " " + l.text) + "\"";
+        if (holds(s.text, "/") && !holds(l.text, "/") && l.text != "*" && plain(s.text) && plain(l.text))
             return pair + " is swapped";
-        std::string rest = s.bytes.substr(1);
-        if (s.bytes.size() > 1 && s.bytes[0] == '*' && !holds(rest, "*?/") && plain(rest))
+        std::string rest = s.text.substr(1);
+        if (s.text.size() > 1 && s.text[0] == '*' && !holds(rest, "*?/") && plain(rest))
             return pair + " has a suffix with a leading '*'";
     }
     return "";
@@ -192,8 +197,8 @@ std::vector<std::string> suffixes(const std::string &text)
 {
     RulesReading r = read_rules_text(text);
     std::vector<std::string> found;
-    for (size_t k = 0; k < r.pairs() && r.pair_fate(k) == FATE_KEPT; k++)
-        found.push_back(r.read[2 * k].bytes);
+    for (size_t k = 0; k < r.as_read.pairs() && read_as_rule(r, k); k++)
+        found.push_back(r.read_token(2 * k).text);
     return found;
 }
 
@@ -221,13 +226,14 @@ int named_line(const std::string &text)
     return end == std::string::npos ? -1 : std::atoi(text.substr(about.size(), end - about.size()).c_str());
 }
 
-// Each line of the fix is about the line its words name.
+// Each line of the fix whose words name a line is about that line; one
+// about the whole file may still point at the line where it shows.
 std::string lines_agree(const RulesFix &fix)
 {
-    for (const std::vector<FixLine> *lines : {&fix.changed, &fix.not_fixed})
-        for (const FixLine &line : *lines)
-            if (line.line != named_line(line.text))
-                return "a line of the fix is about line " + std::to_string(line.line) + ": " + line.text;
+    for (const std::vector<FixNote> *notes : {&fix.changed, &fix.not_fixed})
+        for (const FixNote &note : *notes)
+            if (int named = named_line(note.text); named != 0 && note.facts.line != named)
+                return "a line of the fix is about line " + std::to_string(note.facts.line) + ": " + note.text;
     return "";
 }
 

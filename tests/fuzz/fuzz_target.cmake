@@ -18,7 +18,7 @@ add_executable(fuzz_rules
   ${fuzz_dir}/../support/json_bytes.cpp
   ${CMAKE_SOURCE_DIR}/tools/check/report/json_string.cpp
   ${rules_reader}
-  ${CMAKE_SOURCE_DIR}/tools/check/rules/rules_reading.cpp
+  ${tavro_check_rules_text}
   ${tavro_check_text}
   ${tavro_check_fix}
   ${CMAKE_SOURCE_DIR}/src/screen/is_valid_utf8.cpp)

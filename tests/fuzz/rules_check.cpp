@@ -225,21 +225,33 @@ std::string check_matches(const Reference &ref, const LaunchRules &rules, const 
 const char *fate_name(TokenFate fate)
 {
     switch (fate) {
-    case FATE_KEPT: return "kept";
+    case FATE_READ: return "read";
     case FATE_LOST: return "lost";
     case FATE_PAST_TENTH: return "past the tenth";
-    case FATE_NO_PARTNER: return "without a partner";
+    case FATE_LONE: return "without a partner";
+    case FATE_SHADOWED: return "shadowed";
     }
     return "?";
 }
 
+// Whether an earlier pair's suffix ends pair k's, as C strings see them:
+// then it takes every name pair k would.
+bool reference_shadowed(const Reference &ref, size_t k)
+{
+    for (size_t j = 0; j < k; j++)
+        if (ends_with(as_c_string(ref.pairs[k].suffix), as_c_string(ref.pairs[j].suffix)))
+            return true;
+    return false;
+}
+
 // What becomes of pair k and of a lone last token, by the reference: the
-// pairs it keeps are kept, the others up to the tenth are lost after a
-// token too long, and nothing past the twentieth token is read.
+// pairs it keeps are read, or shadowed, the others up to the tenth are
+// lost after a token too long, and nothing past the twentieth token is
+// read.
 TokenFate reference_pair_fate(const Reference &ref, size_t k)
 {
     if (k < ref.pairs.size())
-        return FATE_KEPT;
+        return reference_shadowed(ref, k) ? FATE_SHADOWED : FATE_READ;
     return k < static_cast<size_t>(MAX_RULES) ? FATE_LOST : FATE_PAST_TENTH;
 }
 
@@ -247,52 +259,72 @@ TokenFate reference_last_fate(const Reference &ref)
 {
     if (ref.tokens.size() > 2 * static_cast<size_t>(MAX_RULES))
         return FATE_PAST_TENTH;
-    return ref.too_long ? FATE_LOST : FATE_NO_PARTNER;
+    return ref.too_long ? FATE_LOST : FATE_LONE;
 }
 
-std::string token_problem(const char *which, size_t i, const RulesToken &got, const Reference &ref)
+bool marks_only(const std::string &token)
+{
+    if (token.empty() || token.size() % 3 != 0)
+        return false;
+    for (size_t i = 0; i < token.size(); i += 3)
+        if (token.compare(i, 3, "\xEF\xBB\xBF") != 0)
+            return false;
+    return true;
+}
+
+// The token's bytes as the text holds them, byte-order marks and all,
+// its length, its line and whether it begins and ends its line.
+std::string token_problem(const char *which, size_t i, const RulesToken &got, const std::string &text,
+                          const Reference &ref)
 {
     const std::string &want = ref.tokens[i];
-    if (got.bytes == want.substr(0, LONGEST + 1) && got.size == want.size() && got.line == ref.lines[i])
+    size_t from = got.start - got.marks;
+    // Byte-order marks alone before it are no word.
+    bool first = i == 0 || ref.lines[i - 1] != ref.lines[i] || (i == 1 && marks_only(ref.tokens[0]));
+    bool last = i + 1 == ref.tokens.size() || ref.lines[i + 1] != ref.lines[i];
+    if (text.compare(from, got.end - from, want) == 0 && got.text == want.substr(got.marks, LONGEST + 1) &&
+        got.size == want.size() && got.line == ref.lines[i] && got.first_on_line == first && got.last_on_line == last)
         return "";
     return std::string("tavro-check's ") + which + " token " + std::to_string(i + 1) + " is [" +
-           printable(got.bytes) + "] of " + std::to_string(got.size) + " bytes on line " + std::to_string(got.line) +
-           ", reference [" + printable(want) + "] on line " + std::to_string(ref.lines[i]);
+           printable(text.substr(from, got.end - from)) + "] of " + std::to_string(got.size) + " bytes on line " +
+           std::to_string(got.line) + (got.first_on_line ? ", first" : "") + (got.last_on_line ? ", last" : "") +
+           ", reference [" + printable(want) + "] on line " + std::to_string(ref.lines[i]) +
+           (first ? ", first" : "") + (last ? ", last" : "");
 }
 
-// tavro-check's second reading (tools/check/rules_reading.h) against the
-// reference: the tokens it keeps, the stopping token, and the fate it
-// gives every pair and a lone last token.
+// tavro-check's second reading (tools/check/rules/rules_reading.h)
+// against the reference: the tokens it keeps, the stopping token, and the
+// fate it gives every pair and a lone last token; and --fix's reading of
+// the same text, which holds every token.
 std::string check_second_reading(const Reference &ref, const std::string &text)
 {
     RulesReading r = read_rules_text(text);
+    const TokenReading &read = r.as_read;
     size_t n = ref.tokens.size();
-    if (r.count != n)
-        return "tavro-check counts " + std::to_string(r.count) + " tokens, reference " + std::to_string(n);
-    const size_t read = std::min(n, 2 * static_cast<size_t>(MAX_RULES));
-    if (r.read.size() != read || r.past.size() != std::min(n - read, size_t{20}))
-        return "tavro-check keeps " + std::to_string(r.read.size()) + " + " + std::to_string(r.past.size()) +
-               " tokens of " + std::to_string(n);
-    for (size_t i = 0; i < r.read.size(); i++)
-        if (std::string p = token_problem("read", i, r.read[i], ref); !p.empty())
-            return p;
-    for (size_t i = 0; i < r.past.size(); i++)
-        if (std::string p = token_problem("past", read + i, r.past[i], ref); !p.empty())
+    if (read.count != n)
+        return "tavro-check counts " + std::to_string(read.count) + " tokens, reference " + std::to_string(n);
+    if (r.read_kept() != std::min(n, TOKENS_KEPT))
+        return "tavro-check keeps " + std::to_string(r.read_kept()) + " tokens of " + std::to_string(n);
+    for (size_t i = 0; i < r.read_kept(); i++)
+        if (std::string p = token_problem("kept", i, r.read_token(i), text, ref); !p.empty())
             return p;
     if (n > 0)
-        if (std::string p = token_problem("last", n - 1, r.last, ref); !p.empty())
+        if (std::string p = token_problem("last", n - 1, r.last, text, ref); !p.empty())
             return p;
+    if (read_rules_text(text, EVERY_TOKEN).tokens.size() != n)
+        return "--fix's reading does not hold every token";
     long want_stop = ref.too_long ? static_cast<long>(ref.stop) : -1;
-    if (r.stop != want_stop)
-        return "tavro-check stops at token " + std::to_string(r.stop) + ", reference at " + std::to_string(want_stop);
-    for (size_t k = 0; k < r.pairs(); k++)
-        if (r.pair_fate(k) != reference_pair_fate(ref, k))
-            return "tavro-check has pair " + std::to_string(k + 1) + " " + fate_name(r.pair_fate(k)) +
+    if (read.stop != want_stop)
+        return "tavro-check stops at token " + std::to_string(read.stop) + ", reference at " +
+               std::to_string(want_stop);
+    for (size_t k = 0; k < read.pairs(); k++)
+        if (read.pair_fate(k) != reference_pair_fate(ref, k))
+            return "tavro-check has pair " + std::to_string(k + 1) + " " + fate_name(read.pair_fate(k)) +
                    ", reference " + fate_name(reference_pair_fate(ref, k));
-    if (r.lone() != (n % 2 == 1))
+    if (read.lone() != (n % 2 == 1))
         return "tavro-check's lone last token disagrees with the reference";
-    if (r.lone() && r.last_fate() != reference_last_fate(ref))
-        return std::string("tavro-check has the last token ") + fate_name(r.last_fate()) + ", reference " +
+    if (read.lone() && read.last_fate() != reference_last_fate(ref))
+        return std::string("tavro-check has the last token ") + fate_name(read.last_fate()) + ", reference " +
                fate_name(reference_last_fate(ref));
     return "";
 }

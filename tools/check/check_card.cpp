@@ -3,7 +3,6 @@
 #include "card/card.h"
 #include "rules/rules.h"
 #include "report/report.h"
-#include "fix/fix.h"
 #include "start/start.h"
 #include "walk/walk.h"
 
@@ -28,7 +27,7 @@ int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
     card_findings(places, &report.card_findings);
     check_font_file(places, &report.start_findings);
     RulesText rules_text = read_rules(places, &rules, &report.rule_lines, &report.start_findings);
-    check_leftovers(places, &report.start_findings);
+    check_leftovers(places, rules_text, &report.start_findings);
     // The rules are known before the walk, which prints the file lines
     // as it finds them; the rules are then weighed against what it found
     // them used for.

@@ -2,8 +2,8 @@
 // walk over TREE and the rules weighed against it, printed as one report.
 #pragma once
 
-#include "fix/fix.h"
 #include "cli/cli.h"
+#include "rules/rules.h"
 
 #include <vector>
 

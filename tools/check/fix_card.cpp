@@ -9,8 +9,10 @@
 #include "start/start.h"
 #include "card/card.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,31 +30,33 @@ static void print_fix(ReportOut *out, const std::string &old_bytes, const RulesF
         print_unchanged(out, UNCHANGED_CLEAN, std::string("Nothing to fix in ") + RULES_FILE + ".");
     else
         print_unchanged(out, UNCHANGED_NOT_SURE, std::string("Nothing in ") + RULES_FILE + " is sure to fix.");
-    for (const FixLine &line : fix.changed)
-        print_remedy(out, {true, line.line, line.text});
-    for (const FixLine &line : fix.not_fixed)
-        print_remedy(out, {false, line.line, line.text});
+    for (const FixNote &note : fix.changed)
+        print_remedy(out, {true, note.facts.line, note.text});
+    for (const FixNote &note : fix.not_fixed)
+        print_remedy(out, {false, note.facts.line, note.text});
 }
 
-// The record of what becomes of tavro.conf, naming it as findings do.
-static WriteLine write_line(const CheckPlaces &places, int result)
+// The record of what becomes of tavro.conf, spelt `name`, naming it as
+// findings do.
+static WriteLine write_line(const CheckPlaces &places, const std::string &name, int result)
 {
     WriteLine write;
-    FindingFacts file = start_file_facts(places, RULES_FILE, "");
+    FindingFacts file = start_file_facts(places, name, "");
     write.result = result;
     write.path = file.path;
     write.console_path = file.console_path;
     return write;
 }
 
-// tavro.conf replaced through the writer: what became of it, with the
-// writer's lines. Where nothing changes and no cut-off run left anything,
-// the writer is not called.
-static void write_fix(const std::string &old_bytes, const std::string &new_bytes, WriteLine *write)
+// tavro.conf, spelt `name`, replaced through the writer: what became of
+// it, with the writer's lines. Where nothing changes and no cut-off run
+// left anything, the writer is not called.
+static void write_fix(const std::string &name, const std::string &old_bytes, const std::string &new_bytes,
+                      WriteLine *write)
 {
     int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
-        perror("tavro-check: cannot open START to write tavro.conf");
+        perror(("tavro-check: cannot open START to write " + std::string(RULES_FILE)).c_str());
         write->result = WRITE_FAILED;
         return;
     }
@@ -60,7 +64,7 @@ static void write_fix(const std::string &old_bytes, const std::string &new_bytes
         // The diff is on the screen before the first byte is written.
         fflush(stdout);
         RulesReplacement replacement;
-        int result = replace_rules_file(folder, old_bytes, new_bytes, &replacement);
+        int result = replace_rules_file(folder, name, old_bytes, new_bytes, &replacement);
         write->result = result == REPLACE_WRITTEN      ? WRITE_WRITTEN
                         : result == REPLACE_NOT_NEEDED ? WRITE_NOT_NEEDED
                         : result == REPLACE_REFUSED    ? WRITE_REFUSED
@@ -82,17 +86,22 @@ static int cannot_check(const std::string &why)
 
 int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
 {
-    std::string old_bytes, why;
+    bool console_view = !places.mount.empty();
     int section = mode == MODE_DIFF ? SECTION_DIFF : SECTION_FIXED;
     const char *heading = mode == MODE_DIFF ? DIFF_REPORT : FIXED_REPORT;
-    if (!read_regular_file(RULES_FILE, &old_bytes, &why)) {
+    // By the name the check reads it by: in the console's view, one spelt
+    // otherwise but for case. What the check says of the name it says
+    // itself.
+    Findings told;
+    std::string name = rules_file_name(places, &told);
+    std::string old_bytes, why = strerror(ENOENT);
+    if (name.empty() || !read_regular_file(name, &old_bytes, &why)) {
         print_unchanged(out, UNCHANGED_UNREADABLE,
                         std::string(RULES_FILE) + " cannot be read (" + why + "); nothing to fix.");
-        print_write(out, write_line(places, WRITE_NOT_NEEDED));
+        print_write(out, write_line(places, RULES_FILE, WRITE_NOT_NEEDED));
         print_section(out, section, heading);
         return check_card(places, out);
     }
-    bool console_view = !places.mount.empty();
     RulesFix fix = fix_rules_text(old_bytes, {});
     // The case of a suffix is judged by a walk with the fixed file's rules,
     // whose numbers the case changes use; --diff checks there at the end.
@@ -100,7 +109,7 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
     // A reader that stops early (| head) must not kill the run before it
     // removes that folder: the lines are then dropped instead.
     signal(SIGPIPE, SIG_IGN);
-    if ((console_view || mode == MODE_DIFF) && !enter_private_start(fix.fixed, &private_start, &why))
+    if ((console_view || mode == MODE_DIFF) && !enter_private_start(name, fix.fixed, &private_start, &why))
         return cannot_check(why);
     if (console_view) {
         std::vector<CaseChange> changes;
@@ -118,7 +127,7 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
     print_fix(out, old_bytes, fix);
     if (mode == MODE_DIFF) {
         bool changes = fix.fixed != old_bytes;
-        WriteLine write = write_line(places, changes ? WRITE_WOULD_WRITE : WRITE_NOT_NEEDED);
+        WriteLine write = write_line(places, name, changes ? WRITE_WOULD_WRITE : WRITE_NOT_NEEDED);
         if (changes)
             write.bytes = &fix.fixed;
         print_write(out, write);
@@ -128,8 +137,8 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
         return status;
     }
     leave_private_start(&private_start);
-    WriteLine write = write_line(places, WRITE_NOT_NEEDED);
-    write_fix(old_bytes, fix.fixed, &write);
+    WriteLine write = write_line(places, name, WRITE_NOT_NEEDED);
+    write_fix(name, old_bytes, fix.fixed, &write);
     print_write(out, write);
     if (write.result == WRITE_REFUSED || write.result == WRITE_FAILED) {
         fflush(stdout);

@@ -1,6 +1,7 @@
 #include "private_start.h"
 
 #include "app/browser_texts.h"
+#include "text/text.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,14 +14,15 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 static const char FOLDER_PREFIX[] = "tavro-check-";
 
 // The folder's own entries, and then the folder: rmdir leaves a folder
 // that holds anything else.
-static void remove_folder(const std::string &dir)
+static void remove_folder(const std::string &dir, const std::string &rules_name)
 {
-    for (const char *name : {RULES_FILE, FONT_FILE})
+    for (const std::string &name : {rules_name, std::string(FONT_FILE)})
         unlink((dir + "/" + name).c_str());
     rmdir(dir.c_str());
 }
@@ -42,9 +44,9 @@ static void remove_then_end(int sig)
     raise(sig);
 }
 
-static void arm_cleanup(const std::string &dir)
+static void arm_cleanup(const std::string &dir, const std::string &rules_name)
 {
-    std::string paths[3] = {dir + "/" + RULES_FILE, dir + "/" + FONT_FILE, dir};
+    std::string paths[3] = {dir + "/" + rules_name, dir + "/" + FONT_FILE, dir};
     for (int i = 0; i < 3; i++)
         snprintf(signal_paths[i], sizeof signal_paths[i], "%s", paths[i].c_str());
     signal_armed = 1;
@@ -87,21 +89,40 @@ static bool left_by_ended_run(const std::string &tmp, const char *name)
     return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+// Such a folder holds the fixed tavro.conf under the name START gave
+// it, and the link to Vera.ttf.
+static void remove_ended_run_folder(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *folder = opendir(dir.c_str())) {
+        while (const dirent *entry = readdir(folder))
+            if (ascii_lower(entry->d_name) == RULES_FILE)
+                names.push_back(entry->d_name);
+        closedir(folder);
+    }
+    for (const std::string &name : names)
+        unlink((dir + "/" + name).c_str());
+    remove_folder(dir, RULES_FILE);
+}
+
 static void remove_ended_runs_folders(const std::string &tmp)
 {
     DIR *dir = opendir(tmp.c_str());
     if (dir == nullptr)
         return;
+    std::vector<std::string> ended;
     while (const dirent *entry = readdir(dir))
         if (left_by_ended_run(tmp, entry->d_name))
-            remove_folder(tmp + "/" + entry->d_name);
+            ended.push_back(tmp + "/" + entry->d_name);
     closedir(dir);
+    for (const std::string &folder : ended)
+        remove_ended_run_folder(folder);
 }
 
 // Written whole, or false with why.
-static bool write_rules(const std::string &dir, const std::string &bytes, std::string *why)
+static bool write_rules(const PrivateStart &private_start, const std::string &bytes, std::string *why)
 {
-    std::string path = dir + "/" + RULES_FILE;
+    std::string path = private_start.dir + "/" + private_start.rules_name;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     size_t done = 0;
     while (fd >= 0 && done < bytes.size()) {
@@ -124,7 +145,8 @@ static bool write_rules(const std::string &dir, const std::string &bytes, std::s
     return false;
 }
 
-bool enter_private_start(const std::string &rules_bytes, PrivateStart *private_start, std::string *why)
+bool enter_private_start(const std::string &rules_name, const std::string &rules_bytes, PrivateStart *private_start,
+                         std::string *why)
 {
     char start[PATH_MAX];
     if (getcwd(start, sizeof start) == nullptr) {
@@ -140,7 +162,8 @@ bool enter_private_start(const std::string &rules_bytes, PrivateStart *private_s
         return false;
     }
     private_start->dir = pattern;
-    arm_cleanup(pattern);
+    private_start->rules_name = rules_name;
+    arm_cleanup(pattern, rules_name);
     private_start->start = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Vera.ttf as START has it: a link to it where START holds that name
     // in any form, so that a missing font stays missing.
@@ -151,7 +174,7 @@ bool enter_private_start(const std::string &rules_bytes, PrivateStart *private_s
         linked = symlink(font.c_str(), (pattern + "/" + FONT_FILE).c_str()) == 0;
     if (private_start->start < 0 || !linked) {
         *why = "cannot set up " + pattern + ": " + strerror(errno);
-    } else if (write_rules(pattern, rules_bytes, why)) {
+    } else if (write_rules(*private_start, rules_bytes, why)) {
         if (chdir(pattern.c_str()) == 0)
             return true;
         *why = "cannot enter " + pattern + ": " + strerror(errno);
@@ -162,7 +185,7 @@ bool enter_private_start(const std::string &rules_bytes, PrivateStart *private_s
 
 bool rewrite_private_rules(const PrivateStart &private_start, const std::string &rules_bytes, std::string *why)
 {
-    return write_rules(private_start.dir, rules_bytes, why);
+    return write_rules(private_start, rules_bytes, why);
 }
 
 void leave_private_start(PrivateStart *private_start)
@@ -175,7 +198,7 @@ void leave_private_start(PrivateStart *private_start)
     }
     if (private_start->dir.empty())
         return;
-    remove_folder(private_start->dir);
+    remove_folder(private_start->dir, private_start->rules_name);
     disarm_cleanup();
     private_start->dir.clear();
 }

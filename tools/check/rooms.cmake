@@ -5,7 +5,10 @@
 #   card    mounts, the console's FAT names and the card's view
 #   write   tavro.conf replaced so that no fault loses it (its system
 #           calls through write/io_calls.h, chosen by the program)
-#   rules   tavro.conf read a second time and every rule judged
+#   rules   tavro.conf read a second time and every rule judged; its
+#           reading of the text alone (rules_text: the tokens classified
+#           once, for the check and the fixer, and the words both tell
+#           them in) is a library of its own, all the fixer takes of it
 #   start   the start files as files: tavro.conf, Vera.ttf, leftovers
 #   walk    the walk over TREE
 #   fix     tavro.conf's sure remedies and their diff: pure functions
@@ -20,20 +23,21 @@ set(tavro_check_card card_view.cpp console_name.cpp entry_facts.cpp find_mount.c
     stat_case_blind.cpp)
 set(tavro_check_write back_up_rules.cpp leftover_temporary.cpp read_back.cpp refusal_of.cpp replace_lines.cpp
     replace_rules_file.cpp write_new_file.cpp)
+set(tavro_check_rules_text decode_rules_bytes.cpp judge_rule.cpp rules_reading.cpp rules_wording.cpp)
 set(tavro_check_rules check_absolute.cpp check_relative.cpp check_rules.cpp check_slash.cpp check_use.cpp
-    launcher_kind.cpp rules_reading.cpp rules_text_findings.cpp scan_rules_text.cpp)
+    launcher_kind.cpp rule_facts.cpp rules_text_findings.cpp scan_rules_text.cpp sure_case_changes.cpp text_fix.cpp)
 set(tavro_check_start capture_stdout.cpp font_file.cpp leftovers.cpp read_regular_file.cpp read_rules.cpp
     rules_file_name.cpp)
 set(tavro_check_walk finish_pending_lines.cpp kind_lines.cpp listing_indexes.cpp record_case_spellings.cpp
     record_matches.cpp record_relative_use.cpp odd_kind.cpp read_folder.cpp typeless_entries.cpp visit_file.cpp
     visit_folder.cpp walk_findings.cpp walk_tree.cpp)
-set(tavro_check_fix decode_rules_bytes.cpp drop_comments_and_separators.cpp fix_rules_text.cpp fix_tokens.cpp
-    fix_wording.cpp fixed_text.cpp mend_pairs.cpp read_pairs.cpp sure_case_changes.cpp tell_unfixed.cpp
-    unified_diff.cpp)
+set(tavro_check_fix fix_rules_text.cpp fix_wording.cpp fixed_text.cpp mend_pairs.cpp tell_encoding.cpp
+    tell_unfixed.cpp tell_words.cpp unified_diff.cpp)
 set(tavro_check_cli parse_arguments.cpp resolve_places.cpp usage.cpp)
 foreach(room ${tavro_check_rooms})
   list(TRANSFORM tavro_check_${room} PREPEND ${tavro_check_dir}/${room}/)
 endforeach()
+list(TRANSFORM tavro_check_rules_text PREPEND ${tavro_check_dir}/rules/)
 
 # The code points shown() prints as \u{XXXX}, from Debian's unicode-data,
 # generated among TARGET's build files.
@@ -66,8 +70,10 @@ function(tavro_check_room room)
   endif()
 endfunction()
 
-# text and fix alone: all the fixer and its tests need.
+# text, the rules' reading of the text and fix alone: all the fixer and
+# its tests need.
 function(tavro_check_fix_rooms)
   tavro_check_room(text)
-  tavro_check_room(fix tavro_check_text)
+  tavro_check_room(rules_text PRIVATE tavro_check_text)
+  tavro_check_room(fix tavro_check_rules_text PRIVATE tavro_check_text)
 endfunction()

@@ -9,45 +9,28 @@
 #include <string>
 #include <vector>
 
-// A suffix to respell, decided by the walk of the card: rule `rule`,
-// counted from 0, of the rules tavro reads from the fixed file, gets
-// `suffix`, which differs from its suffix in ASCII case only.
-struct CaseChange {
-    int rule = 0;
-    std::string suffix;
-};
-
-// A human line, and the line of the original it is about (0: the whole
-// file).
-struct FixLine {
-    int line = 0;
+// A line --fix and --diff print, with the facts of the check's finding
+// it answers: its kind and line, and fixable where the fix mended it.
+struct FixNote {
     std::string text;
+    FindingFacts facts;
 };
 
 // The fixed file and what was said about it, one human line each, in the
 // order of the lines they are about.
 struct RulesFix {
-    std::string fixed;                 // the bytes to write; the input's when nothing was sure
-    std::vector<FixLine> changed;      // each remedy applied, by the original's line numbers
-    std::vector<FixLine> not_fixed;    // each problem left as it is, and why
+    std::string fixed;               // the bytes to write; the input's when nothing was sure
+    std::vector<FixNote> changed;    // each remedy applied, by the original's line numbers
+    std::vector<FixNote> not_fixed;  // each problem left as it is, and why
 };
-
-// The file's bytes as tavro should read them: a UTF-8 byte-order mark
-// dropped, UTF-16 re-encoded as UTF-8. When that is not sure (UTF-16 of
-// odd length or with an unpaired surrogate or a NUL, NUL bytes in 8-bit
-// text), text is the input unchanged and not_sure says why.
-struct DecodedRules {
-    std::string text;
-    bool utf16 = false;                // text was re-encoded from UTF-16
-    std::vector<FixLine> changed;      // what decoding did
-    std::string not_sure;              // "" when text can be mended further
-};
-DecodedRules decode_rules_bytes(const std::string &bytes);
 
 // Every sure remedy applied to the file's bytes, every other byte kept:
 // the encoding, '#' lines, '=' or ':' between a suffix and its launcher,
-// a leading '*' on a suffix, a swapped pair, then the case changes. Run
-// on its own result it changes nothing.
+// a leading '*' on a suffix, a swapped pair, then the case changes, each
+// a suffix to respell, decided by the walk of the card, counted in the
+// rules tavro reads from the fixed file. Run on its own result it changes
+// nothing. The lines say what the check says of each problem, and what
+// was done or why not.
 RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes);
 
 // How unified_diff names the two sides and writes their lines.
@@ -63,10 +46,3 @@ std::string unified_diff(const std::string &old_text, const std::string &new_tex
 // as its decoded text, and then every line is written as shown() writes
 // names.
 std::string rules_diff(const std::string &old_bytes, const std::string &new_bytes);
-
-// The suffixes the walk shows to be in the wrong case, in the card's
-// view: a rule that matches no name as written, where every name it
-// would match but for case ends in one spelling, and no file that starts
-// today ends so; and whose suffix no other rule's ends, or ends, but for
-// case, where the names may be meant for that rule.
-std::vector<CaseChange> sure_case_changes(const LaunchRules *rules, const RuleUses &uses);

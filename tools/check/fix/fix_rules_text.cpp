@@ -1,53 +1,70 @@
 #include "fix/fix_steps.h"
 
+#include "text/text.h"
+
 #include <algorithm>
 
 // Lines about the whole file first, then by line, each step's in order.
-static std::vector<FixLine> by_line(std::vector<FixLine> lines)
+static std::vector<FixNote> by_line(std::vector<FixLine> lines)
 {
     std::stable_sort(lines.begin(), lines.end(), [](const FixLine &x, const FixLine &y) { return x.line < y.line; });
-    return lines;
+    std::vector<FixNote> notes;
+    for (const FixLine &l : lines)
+        notes.push_back(l.note);
+    return notes;
+}
+
+// Case changes for a file left whole.
+static void tell_case_left(FixWork *work, const std::vector<CaseChange> &case_changes)
+{
+    for (const CaseChange &change : case_changes)
+        tell(work, false, "rules.case", 0,
+             about_file() + "rule " + std::to_string(change.rule + 1) + "'s suffix not made " +
+                 quoted(change.suffix) + ": the file is left as it is");
+}
+
+// Bytes that are not surely text: the encoding, and a byte-order mark
+// before it, told left as they are.
+static RulesFix not_text(FixWork *work, const std::vector<CaseChange> &case_changes)
+{
+    const std::string why = "it " + work->decoded.not_sure + ": save it from the editor as plain text (ASCII or UTF-8)";
+    work->left_whole = why;
+    if (work->bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        tell_first(work, false, "rules.bom", 1, mark_verdict() + left_as_it_is(*work, ""));
+    TextEncoding encoding = text_encoding(work->bytes);
+    tell(work, false, encoding == TEXT_UTF16 ? "rules.utf16" : "rules.nul", 0,
+         encoding_verdict(encoding) + ": left as it is, since " + why);
+    tell_case_left(work, case_changes);
+    RulesFix fix;
+    fix.fixed = work->bytes;
+    fix.not_fixed = by_line(work->not_fixed);
+    return fix;
 }
 
 RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes)
 {
-    RulesFix fix;
-    DecodedRules decoded = decode_rules_bytes(bytes);
-    if (!decoded.not_sure.empty()) {
-        fix.fixed = bytes;
-        fix.not_fixed.push_back({0, decoded.not_sure});
-        for (const CaseChange &change : case_changes)
-            fix.not_fixed.push_back({0, "tavro.conf: rule " + std::to_string(change.rule + 1) +
-                                            "'s suffix not made " + quoted(change.suffix) +
-                                            ": the file is left as it is"});
-        return fix;
-    }
     FixWork work;
-    work.text = decoded.text;
-    work.tokens = fix_tokens(work.text);
-    drop_comments_and_separators(&work);
-    long stop = -1;
-    std::vector<size_t> pairs = read_pairs(work, &stop);
-    mend_pairs(&work, pairs, case_changes);
-    tell_unfixed(&work, pairs, stop);
-    fix.fixed = fixed_text(work);
+    work.bytes = bytes;
+    work.decoded = decode_rules_bytes(bytes);
+    if (!work.decoded.not_sure.empty())
+        return not_text(&work, case_changes);
+    work.reading = read_rules_text(work.decoded.text, EVERY_TOKEN);
     // Comment lines cut from above a line that begins like a mark would
-    // make the file begin with it.
-    if (begins_with_mark(fix.fixed)) {
-        const FixToken *first = nullptr;
-        for (size_t t = 0; first == nullptr && t < work.tokens.size(); t++)
-            first = work.tokens[t].removed ? nullptr : &work.tokens[t];
-        RulesFix left;
-        left.fixed = bytes;
-        left.not_fixed.push_back({first->line, about_line(first->line) +
-                                                   "begins with the bytes of a byte-order mark, which would begin "
-                                                   "the file once the comment lines above it go: the file is left as "
-                                                   "it is"});
-        return left;
-    }
-    fix.changed = decoded.changed;
-    for (FixLine &line : by_line(work.changed))
-        fix.changed.push_back(line);
+    // make the file begin with it: the whole file is left.
+    if (work.reading.mark_line > 0)
+        work.left_whole = "line " + std::to_string(work.reading.mark_line) +
+                          " begins with the bytes of a byte-order mark, which would begin the file once the comment "
+                          "lines above it go";
+    tell_encoding(&work);
+    tell_words(&work);
+    if (work.left_whole.empty())
+        mend_pairs(&work, case_changes);
+    else
+        tell_case_left(&work, case_changes);
+    tell_unfixed(&work);
+    RulesFix fix;
+    fix.fixed = work.left_whole.empty() ? fixed_text(work) : bytes;
+    fix.changed = by_line(work.changed);
     fix.not_fixed = by_line(work.not_fixed);
     return fix;
 }

@@ -1,57 +1,54 @@
-// The steps of fix_rules_text on the decoded text, in their order: the
-// lines and tokens that go, the remedies of the pairs that tavro then
-// reads, and what is left as it is.
+// The steps of fix_rules_text on the decoded text. The one reading of it
+// (rules/rules_reading.h) says what is cut and mended; the steps tell
+// each problem in the check's words with what was done or why not, apply
+// the case changes, and write the fixed bytes.
 #pragma once
 
 #include "fix/fix.h"
+#include "rules/rules_reading.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
-// A token as fscanf's "%s" splits it in the C locale, where it stands.
-struct FixToken {
-    size_t start = 0, end = 0;  // its bytes in the decoded text
-    int line = 0;               // counted from 1, as the owner's editor counts
-    bool first_on_line = false, last_on_line = false;
-    std::string text;      // its bytes in the fixed file
-    bool removed = false;  // left out of the fixed file
+// A line, sorted by the line it is about (0: the whole file).
+struct FixLine {
+    int line = 0;
+    FixNote note;
 };
 
 struct FixWork {
-    std::string text;  // decoded
-    std::vector<FixToken> tokens;
-    std::vector<size_t> cuts;  // pairs of byte offsets [from, to) left out, in no order
+    std::string bytes;      // the file's
+    DecodedRules decoded;
+    RulesReading reading;   // of decoded.text, every token kept
+    // Where the whole file is left as it is: why, else "".
+    std::string left_whole;
+    std::map<size_t, std::string> respelt;  // suffixes given the card's case, by position in reading.tokens
     std::vector<FixLine> changed, not_fixed;
 };
 
-// Whether the text begins with a UTF-8 or a UTF-16 byte-order mark.
-bool begins_with_mark(const std::string &text);
-// Every token of the text, in order.
-std::vector<FixToken> fix_tokens(const std::string &text);
-// Lines whose first token begins with '#', and '=' or ':' alone between
-// two words of a line: cut, with what they held said.
-void drop_comments_and_separators(FixWork *work);
-// The tokens tavro reads from the fixed file as pairs: indexes into
-// work->tokens, two a pair, and in *stop the kept token that stops
-// reading (longer than LONGEST_TOKEN), or -1.
-std::vector<size_t> read_pairs(const FixWork &work, long *stop);
-// The first pair whose suffix ends its line while its launcher does not
-// end its own: a word without its partner, after which every pair is
-// shifted, by its index in pairs (two a pair); pairs.size() when none.
-size_t first_shifted_pair(const FixWork &work, const std::vector<size_t> &pairs);
-// A swapped pair swapped back, a leading '*' dropped from a suffix, and
-// the case changes, on the pairs tavro reads; the first two before the
-// pairs shift only, since the words are paired as their owner meant
-// only there.
-void mend_pairs(FixWork *work, const std::vector<size_t> &pairs, const std::vector<CaseChange> &case_changes);
-// What stays wrong, and why it is not mended.
-void tell_unfixed(FixWork *work, const std::vector<size_t> &pairs, long stop);
-// The decoded text with the cuts left out and each kept token's text.
+// A line said: mended (into changed) or left (into not_fixed).
+void tell(FixWork *work, bool mended, const char *kind, int line, const std::string &text);
+// The same, told before every line about a line, as the encoding is.
+void tell_first(FixWork *work, bool mended, const char *kind, int line, const std::string &text);
+// What was done, or why not, after a verdict: ": left as it is, since
+// WHY", or with the whole file; "they are" for many.
+std::string left_as_it_is(const FixWork &work, const std::string &why, const char *it_is = "it is");
+
+// The byte-order marks and UTF-16, as decoding found them.
+void tell_encoding(FixWork *work);
+// Comment lines and separators.
+void tell_words(FixWork *work);
+// The swapped pairs and the suffixes without their star, as the reading
+// mends them, then the case changes on the rules tavro reads from the
+// fixed file.
+void mend_pairs(FixWork *work, const std::vector<CaseChange> &case_changes);
+// What stays wrong in the reading of the fixed file, and why it is not
+// mended: the token that stops it and what it loses, the pairs past the
+// tenth, a last token alone, and each rule's suffix.
+void tell_unfixed(FixWork *work);
+// The decoded text with what is cut left out and each mended token's text.
 std::string fixed_text(const FixWork &work);
-// A token quoted for a line, as the checker shows tokens.
-std::string quoted(const std::string &token);
-// Two tokens quoted together, as a pair is.
-std::string quoted_pair(const std::string &first, const std::string &second);
-// "tavro.conf: line N: ", which begins a line about line N.
-std::string about_line(int line);
+// The text a kept token has in the fixed file.
+const std::string &final_text(const FixWork &work, size_t position);

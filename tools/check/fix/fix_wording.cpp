@@ -1,17 +1,32 @@
 #include "fix/fix_steps.h"
-#include "text/text.h"
 
-std::string quoted(const std::string &token)
+void tell(FixWork *work, bool mended, const char *kind, int line, const std::string &text)
 {
-    return "\"" + shortened(token) + "\"";
+    FixLine told;
+    told.line = line;
+    told.note.text = text;
+    told.note.facts.kind = kind;
+    told.note.facts.line = line;
+    told.note.facts.fixable = mended;
+    (mended ? work->changed : work->not_fixed).push_back(told);
 }
 
-std::string quoted_pair(const std::string &first, const std::string &second)
+void tell_first(FixWork *work, bool mended, const char *kind, int line, const std::string &text)
 {
-    return "\"" + shortened(first) + " " + shortened(second) + "\"";
+    tell(work, mended, kind, line, text);
+    (mended ? work->changed : work->not_fixed).back().line = 0;
 }
 
-std::string about_line(int line)
+std::string left_as_it_is(const FixWork &work, const std::string &why, const char *it_is)
 {
-    return "tavro.conf: line " + std::to_string(line) + ": ";
+    std::string left = std::string(": left as ") + it_is;
+    if (!work.left_whole.empty())
+        return left + ", with the whole file: " + work.left_whole;
+    return why.empty() ? left : left + ", since " + why;
+}
+
+const std::string &final_text(const FixWork &work, size_t position)
+{
+    auto respelt = work.respelt.find(position);
+    return respelt != work.respelt.end() ? respelt->second : work.reading.tokens[position].text_after_fix();
 }

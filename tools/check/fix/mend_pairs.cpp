@@ -2,88 +2,62 @@
 
 #include "text/text.h"
 
-namespace {
-
-// A token a remedy may move or make: one that the first steps would not
-// take for a comment, a separator or, at the start of the file, a
-// byte-order mark, where it lands.
-bool plain(const std::string &token)
+// The pairs the reading mends, each told by what the check says of the
+// rule before the mend.
+static void tell_mended(FixWork *work)
 {
-    return !token.empty() && token[0] != '#' && token != "=" && token != ":" && !begins_with_mark(token);
+    const RulesReading &reading = work->reading;
+    RulesTable table = rules_of(reading, true, false);
+    const LaunchRules &before = table.rules;
+    for (int i = 0; i < before.count; i++) {
+        const RulesToken &suffix = *reading.fixed_token(2 * static_cast<size_t>(i));
+        const RulesToken &launcher = *reading.fixed_token(2 * static_cast<size_t>(i) + 1);
+        if (suffix.swapped)
+            tell(work, true, "rules.slash", suffix.line,
+                 at_line(suffix.line) + slash_verdict(&before, i) + ": swapped the pair into " +
+                     quoted_pair(launcher.text, suffix.text) +
+                     (suffix.star_dropped ? ", then dropped the star: " +
+                                                quoted_pair(suffix.fixed_text, launcher.fixed_text)
+                                          : std::string()));
+        else if (suffix.star_dropped)
+            tell(work, true, "rules.glob", suffix.line,
+                 at_line(suffix.line) + glob_verdict(&before, i) + ": its suffix is now " + quoted(suffix.fixed_text));
+    }
 }
 
-bool holds(const std::string &token, const char *bytes)
+static void respell(FixWork *work, const CaseChange &change)
 {
-    return token.find_first_of(bytes) != std::string::npos;
-}
-
-// A launcher's path first, then a suffix without one: the owner wrote
-// the pair the wrong way round, since no name holds a '/'. A launcher of
-// "*" is not sure: it may be the suffix that lacks its launcher.
-void swap_back(FixToken *suffix, FixToken *launcher, std::vector<FixLine> *changed)
-{
-    if (!holds(suffix->text, "/") || holds(launcher->text, "/") || launcher->text == "*" || !plain(suffix->text) ||
-        !plain(launcher->text))
-        return;
-    changed->push_back({suffix->line, about_line(suffix->line) + "swapped " +
-                                          quoted_pair(suffix->text, launcher->text) + " into " +
-                                          quoted_pair(launcher->text, suffix->text) +
-                                          ": the suffix comes first, then its launcher"});
-    std::swap(suffix->text, launcher->text);
-}
-
-// "*.gpe" written as a glob: without the star, and with the dot, it
-// matches the names that end in ".gpe", as its owner meant. A '*', '?' or
-// '/' after the star, or a rest the first steps would take for something
-// else, is not sure.
-void drop_star(FixToken *suffix, std::vector<FixLine> *changed)
-{
-    const std::string &text = suffix->text;
-    if (text.size() < 2 || text[0] != '*')
-        return;
-    std::string rest = text.substr(1);
-    if (holds(rest, "*?/") || !plain(rest))
-        return;
-    changed->push_back({suffix->line, about_line(suffix->line) + "suffix " + quoted(text) + " is now " + quoted(rest) +
-                                          ": tavro has no wildcards, and a suffix matches the end of a name"});
-    suffix->text = rest;
-}
-
-void respell(FixWork *work, const std::vector<size_t> &pairs, const CaseChange &change)
-{
-    size_t rules = pairs.size() / 2;
+    const RulesReading &reading = work->reading;
+    size_t rules = reading.as_fixed.pairs_read();
     std::string rule = "rule " + std::to_string(change.rule + 1);
     if (change.rule < 0 || static_cast<size_t>(change.rule) >= rules) {
-        work->not_fixed.push_back({0, "tavro.conf: no " + rule + " to give the suffix " + quoted(change.suffix) +
-                                          ": the fixed file has " + std::to_string(rules) +
-                                          (rules == 1 ? " rule" : " rules") + "; not applied"});
+        tell(work, false, "rules.case", 0,
+             about_file() + "no " + rule + " to give the suffix " + quoted(change.suffix) + ": the fixed file has " +
+                 std::to_string(rules) + (rules == 1 ? " rule" : " rules") + "; not applied");
         return;
     }
-    FixToken &suffix = work->tokens[pairs[2 * static_cast<size_t>(change.rule)]];
-    if (suffix.text == change.suffix)
+    size_t position = reading.by_fixed[2 * static_cast<size_t>(change.rule)];
+    const RulesToken &suffix = reading.tokens[position];
+    const std::string &now = final_text(*work, position);
+    if (now == change.suffix)
         return;
-    if (ascii_lower(suffix.text) != ascii_lower(change.suffix)) {
-        work->not_fixed.push_back({suffix.line, about_line(suffix.line) + rule + "'s suffix " + quoted(suffix.text) +
-                                                    " differs from " + quoted(change.suffix) +
-                                                    " in more than case: not applied"});
+    if (ascii_lower(now) != ascii_lower(change.suffix)) {
+        tell(work, false, "rules.case", suffix.line,
+             at_line(suffix.line) + rule + "'s suffix " + quoted(now) + " differs from " + quoted(change.suffix) +
+                 " in more than case: not applied");
         return;
     }
-    work->changed.push_back({suffix.line, about_line(suffix.line) + rule + "'s suffix " + quoted(suffix.text) +
-                                              " is now " + quoted(change.suffix) +
-                                              ", as the card's names spell it: tavro matches case"});
-    suffix.text = change.suffix;
+    RulesTable table = rules_of(reading, true);
+    table.rules.suffixes[change.rule] = const_cast<char *>(now.c_str());
+    tell(work, true, "rules.case", suffix.line,
+         at_line(suffix.line) + rule_name(&table.rules, change.rule) + ": its suffix is now " + quoted(change.suffix) +
+             ", as the card's names spell it: " + CASE_COUNTS);
+    work->respelt[position] = change.suffix;
 }
 
-}  // namespace
-
-void mend_pairs(FixWork *work, const std::vector<size_t> &pairs, const std::vector<CaseChange> &case_changes)
+void mend_pairs(FixWork *work, const std::vector<CaseChange> &case_changes)
 {
-    size_t shifted = first_shifted_pair(*work, pairs);
-    for (size_t k = 0; k + 1 < shifted; k += 2) {
-        FixToken *suffix = &work->tokens[pairs[k]];
-        swap_back(suffix, &work->tokens[pairs[k + 1]], &work->changed);
-        drop_star(suffix, &work->changed);
-    }
+    tell_mended(work);
     for (const CaseChange &change : case_changes)
-        respell(work, pairs, change);
+        respell(work, change);
 }

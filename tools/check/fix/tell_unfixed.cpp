@@ -1,115 +1,119 @@
 #include "fix/fix_steps.h"
 
-#include "launch/launch_rules.h"
+#include "text/text.h"
 
 namespace {
 
-const char LEFT[] = ": left as it is";
+// The reading of the fixed file: what --fix leaves, or, where it leaves
+// the whole file, the file as it is.
+struct Fixed {
+    const RulesReading &reading;
+    bool whole;
+    const TokenReading &tokens() const { return whole ? reading.as_read : reading.as_fixed; }
+    // As the fixed file holds them: the marks go.
+    RulesToken token(size_t i) const { return whole ? reading.read_token(i) : without_marks(*reading.fixed_token(i)); }
+    RulesToken last() const { return whole ? reading.last : without_marks(reading.last_fixed); }
+};
 
-void tell(FixWork *work, int line, const std::string &text)
+// The token that stops reading and the pairs it loses, the pairs past
+// the tenth, a last token without a partner: as the check tells them.
+void tell_reading(FixWork *work, const Fixed &f)
 {
-    work->not_fixed.push_back({line, (line > 0 ? about_line(line) : std::string("tavro.conf: ")) + text});
+    const TokenReading &r = f.tokens();
+    if (r.stop >= 0) {
+        RulesToken stopper = f.token(static_cast<size_t>(r.stop));
+        tell(work, false, "rules.too_long", stopper.line,
+             stop_verdict(stopper, static_cast<size_t>(r.stop)) + left_as_it_is(*work, "what it should be is not sure"));
+    }
+    for (size_t k = 0; k < r.pairs() && r.pair_fate(k) != FATE_PAST_TENTH; k++)
+        if (r.pair_fate(k) == FATE_LOST)
+            tell(work, false, "rules.lost", f.token(2 * k).line,
+                 lost_verdict(f.token(2 * k), f.token(2 * k + 1), k) +
+                     left_as_it_is(*work, "the token that stops reading is"));
+    if (r.pairs() > static_cast<size_t>(MAX_RULES)) {
+        std::vector<RulesToken> past;
+        for (size_t j = TOKENS_READ; j < std::min(r.count, TOKENS_KEPT); j++)
+            past.push_back(f.token(j));
+        std::vector<const RulesToken *> first;
+        for (const RulesToken &token : past)
+            first.push_back(&token);
+        size_t extra = r.pairs() - MAX_RULES;
+        tell(work, false, "rules.past_tenth", first[0]->line,
+             past_tenth_verdict(first, extra) +
+                 left_as_it_is(*work, "which ten pairs tavro should read is not sure", extra == 1 ? "it is" : "they are"));
+    }
+    if (r.lone()) {
+        TokenFate fate = r.last_fate();
+        const char *why = fate == FATE_LOST         ? "the token that stops reading is"
+                          : fate == FATE_PAST_TENTH ? "which ten pairs tavro should read is not sure"
+                                                    : "what its partner should be is not sure";
+        tell(work, false, "rules.lone_token", f.last().line,
+             last_token_verdict(f.last(), fate) + left_as_it_is(*work, why));
+    }
 }
 
-std::vector<const FixToken *> kept_tokens(const FixWork &work)
+// From the first pair whose suffix ends its line while its launcher does
+// not, the words are paired one off, and no pair is mended: why, for
+// pair i, or "" before it.
+std::string shifted(const Fixed &f, size_t i)
 {
-    std::vector<const FixToken *> kept;
-    for (const FixToken &token : work.tokens)
-        if (!token.removed)
-            kept.push_back(&token);
-    return kept;
+    const TokenReading &r = f.tokens();
+    if (r.shifted < 0 || i < static_cast<size_t>(r.shifted))
+        return "";
+    RulesToken alone = f.token(2 * static_cast<size_t>(r.shifted));
+    return "the words are paired one off from line " + std::to_string(alone.line) + " on, where " + quoted(alone) +
+           " ends its line without its launcher";
 }
 
-// The token that stops reading, the pairs past the tenth, a last token
-// without a partner.
-void tell_reading(FixWork *work, long stop)
+// Why the pair of rule i, whose suffix holds a "/", is not swapped back.
+std::string not_swapped(const Fixed &f, size_t i)
 {
-    if (stop >= 0) {
-        const FixToken &token = work->tokens[static_cast<size_t>(stop)];
-        tell(work, token.line,
-             "a token of " + std::to_string(token.text.size()) + " bytes, more than " +
-                 std::to_string(LONGEST_TOKEN) + ", " + quoted(token.text) +
-                 ": tavro stops reading there, and loses every pair from it on" + LEFT);
+    RulesToken launcher = f.token(2 * i + 1);
+    if (!shifted(f, i).empty())
+        return shifted(f, i);
+    if (launcher.text.find('/') != std::string::npos)
+        return "its launcher holds a \"/\" too, so which word is the suffix is not sure";
+    if (launcher.text == "*")
+        return "its launcher \"*\" may be the suffix of a rule that lacks its own launcher";
+    return "a word of it would be taken for a comment, a separator or a byte-order mark where it lands";
+}
+
+// Each rule's suffix as the check judges it in the fixed file; none when
+// that is plainly no rules file.
+void tell_rules(FixWork *work, const Fixed &f)
+{
+    if (!not_rules_reason(f.reading, !f.whole).empty())
         return;
-    }
-    std::vector<const FixToken *> kept = kept_tokens(*work);
-    const size_t read = 2 * static_cast<size_t>(MAX_RULES);
-    if (kept.size() >= read + 2) {
-        size_t extra = (kept.size() - read) / 2;
-        tell(work, kept[read]->line,
-             std::to_string(extra) + (extra == 1 ? " pair is" : " pairs are") +
-                 " past the tenth from here on; tavro reads ten: left as " + (extra == 1 ? "it is" : "they are"));
-    } else if (kept.size() % 2 == 1) {
-        bool past = kept.size() > read;
-        tell(work, kept.back()->line,
-             "the last token " + quoted(kept.back()->text) +
-                 (past ? " is past the tenth pair, where tavro stops" : " has no partner") + LEFT);
-    }
-}
-
-// One word on a line without its partner: every pair after it shifted.
-void tell_shifted(FixWork *work, const std::vector<size_t> &pairs)
-{
-    size_t k = first_shifted_pair(*work, pairs);
-    if (k == pairs.size())
-        return;
-    const FixToken &suffix = work->tokens[pairs[k]];
-    const FixToken &launcher = work->tokens[pairs[k + 1]];
-    tell(work, suffix.line,
-         quoted(suffix.text) + " ends its line without a launcher: tavro takes " + quoted(launcher.text) +
-             " from line " + std::to_string(launcher.line) +
-             " as its launcher, and pairs the words after it one off; none of them is mended" + LEFT);
-}
-
-std::string rule_text(const LaunchRules &rules, int i)
-{
-    return "rule " + std::to_string(i + 1) + " " + quoted_pair(rules.suffixes[i], rules.launchers[i]);
-}
-
-// Suffixes that still match what the owner did not mean, and rules an
-// earlier one shadows, as check_rules finds them: by match_rule on the
-// rules before.
-void tell_rules(FixWork *work, const std::vector<size_t> &pairs)
-{
-    std::vector<std::string> texts;
-    for (size_t p : pairs)
-        texts.push_back(work->tokens[p].text);
-    LaunchRules rules = {};
-    rules.count = static_cast<int>(pairs.size() / 2);
+    RulesTable table = rules_of(f.reading, !f.whole);
+    LaunchRules &rules = table.rules;
     for (int i = 0; i < rules.count; i++) {
-        rules.suffixes[i] = texts[2 * static_cast<size_t>(i)].data();
-        rules.launchers[i] = texts[2 * static_cast<size_t>(i) + 1].data();
+        if (!f.whole)
+            rules.suffixes[i] = const_cast<char *>(
+                final_text(*work, f.reading.by_fixed[2 * static_cast<size_t>(i)]).c_str());
     }
     for (int i = 0; i < rules.count; i++) {
-        const FixToken &suffix = work->tokens[pairs[2 * static_cast<size_t>(i)]];
-        if (suffix.text.find_first_of("*?") != std::string::npos)
-            tell(work, suffix.line,
-                 "suffix " + quoted(suffix.text) +
-                     " holds '*' or '?', which tavro takes as itself, not as a wildcard, and what it should be is "
-                     "not sure" + LEFT);
-        if (suffix.text.find('/') != std::string::npos)
-            tell(work, suffix.line,
-                 "suffix " + quoted(suffix.text) + " holds a '/', which no name holds, so it never matches" + LEFT);
-        LaunchRules earlier = rules;
-        earlier.count = i;
-        char command[COMMAND_BUFFER_SIZE];
-        int j = match_rule(rules.suffixes[i], &earlier, command);
-        if (j < 0)
-            continue;
-        bool same = texts[2 * static_cast<size_t>(j)] == suffix.text;
-        tell(work, suffix.line,
-             rule_text(rules, i) + " never wins: " + rule_text(rules, j) + " on line " +
-                 std::to_string(work->tokens[pairs[2 * static_cast<size_t>(j)]].line) +
-                 (same ? " has the same suffix" : " matches every name it matches") +
-                 ", and which one is meant is not sure" + LEFT);
+        size_t k = static_cast<size_t>(i);
+        int line = f.token(2 * k).line;
+        RuleVerdict verdict = judge_rule(&rules, i);
+        if (verdict.fault == RULE_SLASH)
+            tell(work, false, "rules.slash", line,
+                 at_line(line) + slash_verdict(&rules, i) + left_as_it_is(*work, not_swapped(f, k)));
+        else if (verdict.fault == RULE_NEVER_WINS)
+            tell(work, false, "rules.never_wins", line,
+                 at_line(line) + never_wins_verdict(&rules, i, verdict) +
+                     left_as_it_is(*work, "which one is meant is not sure"));
+        else if (verdict.fault == RULE_GLOB)
+            tell(work, false, "rules.glob", line,
+                 at_line(line) + glob_verdict(&rules, i) +
+                     left_as_it_is(*work, shifted(f, k).empty() ? "what it should be is not sure" : shifted(f, k)));
     }
 }
 
 }  // namespace
 
-void tell_unfixed(FixWork *work, const std::vector<size_t> &pairs, long stop)
+void tell_unfixed(FixWork *work)
 {
-    tell_reading(work, stop);
-    tell_shifted(work, pairs);
-    tell_rules(work, pairs);
+    Fixed f{work->reading, !work->left_whole.empty()};
+    tell_reading(work, f);
+    tell_rules(work, f);
 }

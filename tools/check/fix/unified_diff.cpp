@@ -1,4 +1,7 @@
 #include "fix/fix.h"
+
+#include "app/browser_texts.h"
+#include "rules/rules_reading.h"
 #include "text/text.h"
 
 #include <algorithm>
@@ -296,14 +299,15 @@ std::string unified_diff(const std::string &old_text, const std::string &new_tex
     return out;
 }
 
-static const char NAME[] = "tavro.conf";
-
 // UTF-16 is compared as the text it holds, which is what the fix keeps,
 // and shown escaped, as its bytes were never text to print.
 std::string rules_diff(const std::string &old_bytes, const std::string &new_bytes)
 {
     DecodedRules decoded = decode_rules_bytes(old_bytes);
-    if (decoded.utf16 && decoded.not_sure.empty())
-        return unified_diff(decoded.text, new_bytes, {std::string(NAME) + " (UTF-16, decoded)", NAME, true});
-    return unified_diff(old_bytes, new_bytes, {NAME, NAME, false});
+    if (!decoded.utf16.empty() && decoded.not_sure.empty()) {
+        // Marks in it are as invisible as the UTF-16 was.
+        std::string text = decoded.text.substr(leading_marks(decoded.text));
+        return unified_diff(text, new_bytes, {std::string(RULES_FILE) + " (UTF-16, decoded)", RULES_FILE, true});
+    }
+    return unified_diff(old_bytes, new_bytes, {RULES_FILE, RULES_FILE, false});
 }

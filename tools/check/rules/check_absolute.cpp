@@ -50,7 +50,7 @@ static std::string at_mount(const std::string &mount, const std::string &rel)
 // console's FAT driver finds it: the case of letters does not count, and
 // any file may run. A found file is named as the card spells it.
 static void find_on_card(const std::string &name, const std::string &launcher, const std::string &mount,
-                         Findings *findings)
+                         const FindingFacts &facts, Findings *findings)
 {
     std::string rel = card_path(launcher);
     int card = open(mount.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -71,24 +71,30 @@ static void find_on_card(const std::string &name, const std::string &launcher, c
     std::string problem = lookup_problem(error, st, true);
     std::string where = error == 0 ? "at " + shortened_path(at_mount(mount, found))
                                    : "looked for at " + shortened_path(at_mount(mount, rel));
+    FindingFacts told = facts;
+    told.kind = problem.empty() ? "rules.launcher_found" : is_missing(error) ? "rules.launcher_missing"
+                                                                              : "rules.launcher_unusable";
     if (!problem.empty())
-        warn(findings, name + " " + problem + " (" + where + ")");
+        warn(findings, name + " " + problem + " (" + where + ")", told);
     else
-        note(findings, name + " found on the card, " + where);
+        note(findings, name + " found on the card, " + where, told);
 }
 
-void check_absolute(const LaunchRules *rules, int i, const std::string &mount, Findings *findings)
+void check_absolute(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
+                    Findings *findings)
 {
     std::string launcher = rules->launchers[i];
     std::string name = rule_name(rules, i) + ": " + shortened(launcher);
     if (on_console_card(launcher)) {
         // The card's root is a folder wherever the card is.
         if (card_path(launcher).empty())
-            warn(findings, name + " is the card's root folder, not a program");
+            warn(findings, name + " is the card's root folder, not a program",
+                 rule_facts("rules.launcher_root", i, text));
         else if (mount.empty())
-            note(findings, name + " is on the card; not checked without --sd MOUNT");
+            note(findings, name + " is on the card; not checked without --sd MOUNT",
+                 rule_facts("rules.launcher_unchecked", i, text));
         else
-            find_on_card(name, launcher, mount, findings);
+            find_on_card(name, launcher, mount, rule_facts("", i, text), findings);
         return;
     }
     // Anywhere else it is the console's own firmware, which this machine
@@ -97,9 +103,11 @@ void check_absolute(const LaunchRules *rules, int i, const std::string &mount, F
     int error = stat(launcher.c_str(), &st) == 0 ? 0 : errno;
     std::string problem = lookup_problem(error, st, false);
     if (is_missing(error))
-        note(findings, name + " is not on this machine; not checked (it may be in the console's firmware)");
+        note(findings, name + " is not on this machine; not checked (it may be in the console's firmware)",
+             rule_facts("rules.launcher_elsewhere", i, text));
     else if (!problem.empty())
-        warn(findings, name + " " + problem);
+        warn(findings, name + " " + problem, rule_facts("rules.launcher_unusable", i, text));
     else
-        note(findings, name + " found on this machine as an executable file");
+        note(findings, name + " found on this machine as an executable file",
+             rule_facts("rules.launcher_found", i, text));
 }

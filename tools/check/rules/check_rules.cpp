@@ -1,26 +1,16 @@
 #include "rules/rules_steps.h"
 
 #include "rules/rules.h"
-#include "text/text.h"
 
-#include <cstring>
-
-// The earlier rule that matches every name rule i would match: the one
-// that tavro's match_rule, given the rules before i, takes for rule i's
-// suffix as a name. -1 when none does.
-static int shadowing_rule(const LaunchRules *rules, int i)
+// Whether --fix gives rule i the case its names spell: it does so in the
+// card's view, from a walk with the fixed file's rules, which are these
+// where it keeps them.
+static bool case_mended(const std::vector<CaseChange> &sure, int i, const RulesText &text)
 {
-    LaunchRules earlier = *rules;
-    earlier.count = i;
-    char command[COMMAND_BUFFER_SIZE];
-    return match_rule(rules->suffixes[i], &earlier, command);
-}
-
-static void warn_never_wins(const LaunchRules *rules, int i, int earlier, Findings *findings)
-{
-    bool same = strcmp(rules->suffixes[earlier], rules->suffixes[i]) == 0;
-    warn(findings, rule_name(rules, i) + " never wins: " + rule_name(rules, earlier) +
-                       (same ? " has the same suffix" : " matches every name it matches"));
+    for (const CaseChange &change : sure)
+        if (change.rule == i)
+            return text.fix_keeps_rules;
+    return false;
 }
 
 void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, const RulesText &text,
@@ -30,21 +20,28 @@ void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::stri
     // file lines, and the verdict on the file says what to do.
     if (!text.rules_file)
         return;
+    std::vector<CaseChange> sure = mount.empty() ? std::vector<CaseChange>() : sure_case_changes(rules, uses);
     for (int i = 0; i < rules->count; i++) {
-        if (check_slash(rules, i, text, findings))
-            continue;
-        int earlier = shadowing_rule(rules, i);
-        if (earlier >= 0) {
-            warn_never_wins(rules, i, earlier, findings);
+        RuleVerdict verdict = judge_rule(rules, i);
+        if (verdict.fault == RULE_SLASH) {
+            warn_slash(rules, i, text, findings);
             continue;
         }
-        check_use(rules, i, uses.by_rule[i], findings);
+        if (verdict.fault == RULE_NEVER_WINS) {
+            warn(findings, never_wins_verdict(rules, i, verdict),
+                 rule_facts("rules.never_wins", i, text, text.mended[i]));
+            continue;
+        }
+        if (verdict.fault == RULE_GLOB)
+            warn_glob(rules, i, text, findings);
+        else
+            check_use(rules, i, uses.by_rule[i], text, case_mended(sure, i, text), findings);
         const char *launcher = rules->launchers[i];
         if (runs_itself(launcher))
             continue;
         if (is_relative(launcher))
-            check_relative(rules, i, uses.by_rule[i], findings);
+            check_relative(rules, i, uses.by_rule[i], text, findings);
         else
-            check_absolute(rules, i, mount, findings);
+            check_absolute(rules, i, mount, text, findings);
     }
 }

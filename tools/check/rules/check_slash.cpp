@@ -1,5 +1,6 @@
 #include "rules/rules_steps.h"
 
+#include "app/browser_texts.h"
 #include "rules/rules.h"
 #include "text/text.h"
 
@@ -14,18 +15,15 @@ static std::string remedy(const LaunchRules *rules, int i, const RulesText &text
 {
     const char *suffix = rules->suffixes[i], *launcher = rules->launchers[i];
     if (i >= text.shifted_from)
-        return "; line " + std::to_string(text.shift_line) + " of tavro.conf shifts the pairs: mend that first";
+        return "; line " + std::to_string(text.shift_line) + " of " + RULES_FILE +
+               " shifts the pairs: mend that first";
     if (strchr(launcher, '/') == nullptr && !runs_itself(launcher))
-        return "; the pair looks swapped: write \"" + shortened(launcher) + " " + shortened(suffix) + "\"";
+        return "; the pair looks swapped: write " + quoted_pair(launcher, suffix);
     return ": write the end of the names it is for, without a folder";
 }
 
-// No name holds a "/", so a suffix with one never matches.
-bool check_slash(const LaunchRules *rules, int i, const RulesText &text, Findings *findings)
+void warn_slash(const LaunchRules *rules, int i, const RulesText &text, Findings *findings)
 {
-    if (strchr(rules->suffixes[i], '/') == nullptr)
-        return false;
-    warn(findings, rule_name(rules, i) + ": its suffix holds a \"/\", which no name does, so tavro never matches it" +
-                       remedy(rules, i, text));
-    return true;
+    warn(findings, slash_verdict(rules, i) + remedy(rules, i, text),
+         rule_facts("rules.slash", i, text, text.mended[i]));
 }

@@ -21,6 +21,18 @@ struct RulesText {
     // and that token's line. MAX_RULES when there is none.
     int shifted_from = MAX_RULES;
     int shift_line = 0;
+    // Each rule's line, that of its suffix; 0 when not known.
+    int rule_line[MAX_RULES] = {};
+    // Whether --fix mends what the check says of the rule's suffix: its
+    // "/", the rule that shadows it, its "*" or "?".
+    bool mended[MAX_RULES] = {};
+    // Whether --fix leaves every rule as it is, so that the case remedy,
+    // which a walk with the fixed rules decides, is the one this walk
+    // finds.
+    bool fix_keeps_rules = false;
+    // Whether tavro-check --fix reads the file as this check did, and the
+    // writer would replace it.
+    bool fix_reads = false, replaceable = false;
 };
 
 // "*": the file is run as a program.
@@ -89,10 +101,13 @@ struct RuleUses {
 };
 
 // The problems of tavro.conf's second reading, a bounded number of them
-// (fewer for what plainly is no rules file): the token that stops
-// reading, what is lost after it, pairs past the tenth, a last token
-// without a partner. Returns what the text tells the checks of the rules.
-RulesText scan_rules_text(const std::string &text, Findings *findings);
+// (fewer for what plainly is no rules file): the encoding, comment lines
+// and separators, the token that stops reading, what is lost after it,
+// pairs past the tenth, a last token without a partner. `replaceable`
+// says whether tavro-check --fix, which reads the same text, would
+// replace the file at all; each finding says whether it mends it. Returns
+// what the text tells the checks of the rules.
+RulesText scan_rules_text(const std::string &text, bool replaceable, Findings *findings);
 
 // Every rule, weighed with what the walk found it used for and with what
 // the text of tavro.conf tells: rules that can never win, rules no file
@@ -100,3 +115,14 @@ RulesText scan_rules_text(const std::string &text, Findings *findings);
 // file.
 void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, const RulesText &text,
                  Findings *findings);
+
+// The suffixes the walk shows to be in the wrong case, in the card's
+// view: a rule that matches no name as written, where every name it
+// would match but for case ends in one spelling, and no file that starts
+// today ends so; and whose suffix no other rule's ends, or ends, but for
+// case, where the names may be meant for that rule.
+struct CaseChange {
+    int rule = 0;        // counted from 0
+    std::string suffix;  // differs from the rule's suffix in ASCII case only
+};
+std::vector<CaseChange> sure_case_changes(const LaunchRules *rules, const RuleUses &uses);

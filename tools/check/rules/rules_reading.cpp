@@ -3,45 +3,283 @@
 
 #include <algorithm>
 
-// LONGEST_TOKEN as a size, to compare with lengths.
-static const size_t LONGEST = static_cast<size_t>(LONGEST_TOKEN);
-static const size_t TOKENS_READ = 2 * MAX_RULES;
-static const size_t PAST_KEPT = 20;
+namespace {
 
-RulesReading read_rules_text(const std::string &text)
+// LONGEST_TOKEN as a size, to compare with lengths.
+const size_t LONGEST = static_cast<size_t>(LONGEST_TOKEN);
+const char UTF8_MARK[] = "\xEF\xBB\xBF";
+
+bool is_separator_text(const std::string &text)
+{
+    return text == "=" || text == ":";
+}
+
+// A CR not followed by LF, after any more CRs, in [from, to): an old Mac
+// line end, which would make the line end early for the owner's editor.
+bool holds_lone_cr(const std::string &text, size_t from, size_t to)
+{
+    for (size_t j = from; j < to; j++) {
+        if (text[j] != '\r')
+            continue;
+        size_t k = j;
+        while (k < text.size() && text[k] == '\r')
+            k++;
+        if (k < text.size() && text[k] != '\n')
+            return true;
+        j = k;
+    }
+    return false;
+}
+
+// A token --fix may move or make: one that the first steps would not take
+// for a comment, a separator or, at the start of the file, a mark, where
+// it lands.
+bool plain(const std::string &text)
+{
+    return !text.empty() && text[0] != '#' && !is_separator_text(text) && !begins_with_mark(text);
+}
+
+bool holds(const std::string &text, const char *bytes)
+{
+    return text.find_first_of(bytes) != std::string::npos;
+}
+
+// The text read token by token, each decided once the next one is seen:
+// whether it ends its line, and whether a separator stands between two
+// words. Only what the readings keep is stored.
+struct Classifier {
+    const std::string &text;
+    size_t keep;
+    RulesReading *out;
+    bool pending_set = false;
+    RulesToken pending;
+    std::string before;  // the text of the token before the pending one
+    int comment_line = 0;
+    bool comment_sure = true;
+    // The next line that, for the fixed text to begin with it, must
+    // follow nothing but comment lines --fix cuts.
+    int first_uncut_line = 1;
+    bool kept_one = false;
+
+    Classifier(const std::string &t, size_t k, RulesReading *o) : text(t), keep(k), out(o) {}
+
+    size_t line_start(size_t at) const
+    {
+        size_t nl = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+        return nl == std::string::npos ? out->marks : nl + 1;
+    }
+
+    RulesToken take(size_t start, size_t end, int line)
+    {
+        RulesToken t;
+        t.marks = start == 0 ? out->marks : 0;
+        t.start = start + t.marks;
+        t.end = end;
+        t.line = line;
+        t.size = end - start;
+        t.text = text.substr(t.start, std::min(end - t.start, LONGEST + 1));
+        bool after_mark = pending_set && pending.kind == TOKEN_MARK;
+        t.first_on_line = !pending_set || pending.line != line || after_mark;
+        if (t.text.empty()) {
+            t.kind = TOKEN_MARK;
+        } else if (t.first_on_line && t.text[0] == '#') {
+            t.kind = TOKEN_COMMENT_START;
+            size_t from = line_start(t.start), to = text.find('\n', t.start);
+            t.sure_end = !holds_lone_cr(text, from, to == std::string::npos ? text.size() : to + 1);
+            comment_line = line;
+            comment_sure = t.sure_end;
+        } else if (comment_line == line && !(is_separator_text(t.text) && !comment_sure)) {
+            t.kind = TOKEN_COMMENT_WORD;
+        } else if (is_separator_text(t.text)) {
+            t.kind = TOKEN_SEPARATOR;
+        }
+        bool on_cut_line = (t.kind == TOKEN_COMMENT_START || t.kind == TOKEN_COMMENT_WORD) && comment_sure;
+        t.cut = t.kind == TOKEN_MARK || on_cut_line;
+        if (t.kind == TOKEN_COMMENT_START && t.sure_end && line == first_uncut_line)
+            first_uncut_line = line + 1;
+        return t;
+    }
+
+    // The pending token, now that the one after it (if any) is known.
+    void settle(const RulesToken *next)
+    {
+        RulesToken &t = pending;
+        t.last_on_line = next == nullptr || next->line != t.line;
+        // "=" or ":" alone between two words of its line.
+        if (t.kind == TOKEN_SEPARATOR && !t.first_on_line && !t.last_on_line && !is_separator_text(before) &&
+            !is_separator_text(next->text))
+            t.cut = true;
+        before = t.text;
+        feed(t);
+    }
+
+    void step(TokenReading *reading, size_t index, size_t size)
+    {
+        reading->count = index + 1;
+        if (index < TOKENS_READ && reading->stop < 0 && size > LONGEST)
+            reading->stop = static_cast<long>(index);
+    }
+
+    void feed(RulesToken t)
+    {
+        t.read = out->as_read.count;
+        step(&out->as_read, t.read, t.size);
+        if (!t.cut) {
+            t.fixed = static_cast<long>(out->as_fixed.count);
+            step(&out->as_fixed, out->as_fixed.count, t.written_size());
+            if (!kept_one) {
+                kept_one = true;
+                // Cut, the comment lines above would leave the file
+                // beginning with this token.
+                if (t.line == first_uncut_line && t.start == line_start(t.start) && begins_with_mark(t.text))
+                    out->mark_line = t.line;
+            }
+        }
+        if (t.read >= keep && (t.fixed < 0 || static_cast<size_t>(t.fixed) >= keep)) {
+            out->last = t;
+            if (t.fixed >= 0)
+                out->last_fixed = t;
+            return;
+        }
+        if (t.fixed >= 0)
+            out->by_fixed.push_back(out->tokens.size());
+        out->tokens.push_back(t);
+        if (t.fixed % 2 == 1)
+            mend(static_cast<size_t>(t.fixed) / 2);
+        out->last = out->tokens.back();
+        if (t.fixed >= 0)
+            out->last_fixed = out->tokens.back();
+    }
+
+    // Pair k of what --fix leaves, both its tokens known: where the pairs
+    // begin to shift, and the remedies before that. Only the pairs tavro
+    // reads are mended, since the words are paired as their owner meant
+    // only there.
+    void mend(size_t k)
+    {
+        TokenReading &r = out->as_fixed;
+        if (k >= static_cast<size_t>(MAX_RULES) || r.stop >= 0)
+            return;
+        RulesToken &suffix = out->tokens[out->by_fixed[2 * k]];
+        RulesToken &launcher = out->tokens[out->by_fixed[2 * k + 1]];
+        if (r.shifted < 0 && suffix.last_on_line && !launcher.last_on_line)
+            r.shifted = static_cast<long>(k);
+        if (r.shifted >= 0)
+            return;
+        // A launcher's path first, then a suffix without one: the owner
+        // wrote the pair the wrong way round, since no name holds a "/". A
+        // launcher of "*" is not sure: it may be the suffix that lacks its
+        // launcher.
+        if (holds(suffix.text, "/") && !holds(launcher.text, "/") && launcher.text != "*" && plain(suffix.text) &&
+            plain(launcher.text)) {
+            suffix.swapped = launcher.swapped = true;
+            suffix.fixed_text = launcher.text;
+            launcher.fixed_text = suffix.text;
+        }
+        // "*.gpe" written as a glob: without the star, and with the dot, it
+        // matches the names that end in ".gpe", as its owner meant. A "*",
+        // "?" or "/" after the star, or a rest the first steps would take
+        // for something else, is not sure.
+        const std::string &now = suffix.text_after_fix();
+        std::string rest = now.size() >= 2 && now[0] == '*' ? now.substr(1) : "";
+        if (!rest.empty() && !holds(rest, "*?/") && plain(rest)) {
+            suffix.star_dropped = true;
+            suffix.fixed_text = rest;
+        }
+    }
+};
+
+void judge(const RulesReading &reading, bool fixed, TokenReading *which)
+{
+    RulesTable table = rules_of(reading, fixed);
+    which->rules.clear();
+    for (int i = 0; i < table.rules.count; i++)
+        which->rules.push_back(judge_rule(&table.rules, i));
+}
+
+}  // namespace
+
+RulesReading read_rules_text(const std::string &text, size_t keep)
 {
     RulesReading r;
+    r.keep = keep;
+    r.marks = leading_marks(text);
+    r.holds_nul = text.find('\0') != std::string::npos;
+    Classifier c(text, keep, &r);
     int line = 1;
     size_t i = 0, start = 0;
     while (next_rules_token(text, &i, &line, &start)) {
-        RulesToken token{text.substr(start, std::min(i - start, LONGEST + 1)), line, i - start};
-        if (r.count < TOKENS_READ) {
-            if (r.stop < 0 && token.size > LONGEST)
-                r.stop = static_cast<long>(r.count);
-            r.read.push_back(token);
-        } else if (r.count < TOKENS_READ + PAST_KEPT) {
-            r.past.push_back(token);
-        }
-        r.last = token;
-        r.count++;
+        RulesToken t = c.take(start, i, line);
+        if (c.pending_set)
+            c.settle(&t);
+        c.pending = t;
+        c.pending_set = true;
     }
+    if (c.pending_set)
+        c.settle(nullptr);
+    judge(r, false, &r.as_read);
+    judge(r, true, &r.as_fixed);
     return r;
+}
+
+RulesTable rules_of(const RulesReading &reading, bool fixed, bool mended)
+{
+    RulesTable table;
+    const TokenReading &which = fixed ? reading.as_fixed : reading.as_read;
+    size_t count = which.pairs_read();
+    for (size_t k = 0; k < 2 * count; k++) {
+        const RulesToken &token = fixed ? *reading.fixed_token(k) : reading.read_token(k);
+        table.words.push_back(!fixed ? token.read_bytes() : mended ? token.text_after_fix() : token.text);
+    }
+    table.rules.count = static_cast<int>(count);
+    for (size_t i = 0; i < count; i++) {
+        table.rules.suffixes[i] = table.words[2 * i].data();
+        table.rules.launchers[i] = table.words[2 * i + 1].data();
+    }
+    return table;
+}
+
+std::string RulesToken::read_bytes() const
+{
+    std::string bytes;
+    for (size_t i = 0; i < marks; i += 3)
+        bytes += UTF8_MARK;
+    return bytes + text;
+}
+
+RulesToken without_marks(const RulesToken &token)
+{
+    RulesToken written = token;
+    written.size = token.written_size();
+    written.marks = 0;
+    return written;
+}
+
+size_t RulesReading::read_kept() const
+{
+    return std::min(as_read.count, keep);
+}
+
+size_t TokenReading::pairs_read() const
+{
+    size_t n = std::min(pairs(), static_cast<size_t>(MAX_RULES));
+    return stop >= 0 ? std::min(n, static_cast<size_t>(stop) / 2) : n;
 }
 
 // load_rules reads a pair at a time and stops at the pair that holds the
 // stopping token.
-TokenFate RulesReading::pair_fate(size_t k) const
+TokenFate TokenReading::pair_fate(size_t k) const
 {
     if (k >= static_cast<size_t>(MAX_RULES))
         return FATE_PAST_TENTH;
     if (stop >= 0 && k >= static_cast<size_t>(stop) / 2)
         return FATE_LOST;
-    return FATE_KEPT;
+    return k < rules.size() && rules[k].earlier >= 0 ? FATE_SHADOWED : FATE_READ;
 }
 
-TokenFate RulesReading::last_fate() const
+TokenFate TokenReading::last_fate() const
 {
     if (count - 1 >= TOKENS_READ)
         return FATE_PAST_TENTH;
-    return stop >= 0 ? FATE_LOST : FATE_NO_PARTNER;
+    return stop >= 0 ? FATE_LOST : FATE_LONE;
 }

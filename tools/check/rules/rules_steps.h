@@ -1,5 +1,5 @@
 // The steps of the rules room: the findings of tavro.conf's second
-// reading, and each check of a rule.
+// reading, whether --fix mends each, and each check of a rule.
 #pragma once
 
 #include "report/report.h"
@@ -8,17 +8,42 @@
 
 #include <string>
 
+// What --fix does with the text, for the check to say of each finding
+// whether it mends it.
+struct TextFix {
+    bool writes = false;     // --fix writes the file anew; false when it leaves it whole
+    bool reencodes = false;  // from UTF-16: tavro's reading of the bytes goes whole
+    // The reading whose cuts and mends --fix makes: the text's own, or
+    // the re-encoded text's.
+    RulesReading decoded;
+};
+TextFix text_fix(const std::string &text, const RulesReading &reading, bool fix_writes);
+// Whether --fix mends each kind of finding of the text's reading.
+bool mends_stop(const TextFix &fix, const RulesToken &stopper);
+bool mends_lost(const TextFix &fix, const RulesReading &reading, const RulesToken &token);
+bool mends_past_tenth(const TextFix &fix, const RulesReading &reading);
+bool mends_last(const TextFix &fix, const RulesReading &reading);
+// What --fix does to the rules: text->mended and text->fix_keeps_rules.
+void mend_rules(const TextFix &fix, const RulesReading &reading, RulesText *text);
+
 // Every finding of the second reading, in the order they are told.
-void rules_text_findings(const std::string &text, const RulesReading &reading, Findings *found);
+void rules_text_findings(const std::string &text, const RulesReading &reading, const TextFix &fix,
+                         Findings *found);
 // The first token that shifts the pairs, of those the findings tell of,
 // into text.
 void find_shift(const RulesReading &reading, RulesText *text);
 
-// A suffix with a "/", which never matches: true when warned of.
-bool check_slash(const LaunchRules *rules, int i, const RulesText &text, Findings *findings);
-// A suffix written as a glob, and a rule no file takes.
-void check_use(const LaunchRules *rules, int i, const RuleUse &use, Findings *findings);
+// The facts of a finding on rule i.
+FindingFacts rule_facts(const char *kind, int i, const RulesText &text, bool fixable = false);
+// A suffix with a "/", which never matches.
+void warn_slash(const LaunchRules *rules, int i, const RulesText &text, Findings *findings);
+// A suffix written as a glob.
+void warn_glob(const LaunchRules *rules, int i, const RulesText &text, Findings *findings);
+// A rule no file takes, or takes but for case.
+void check_use(const LaunchRules *rules, int i, const RuleUse &use, const RulesText &text, bool case_mended,
+               Findings *findings);
 // An absolute launcher: on this machine, or on the card at MOUNT.
-void check_absolute(const LaunchRules *rules, int i, const std::string &mount, Findings *findings);
+void check_absolute(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
+                    Findings *findings);
 // A relative launcher, in every folder that uses it.
-void check_relative(const LaunchRules *rules, int i, const RuleUse &use, Findings *findings);
+void check_relative(const LaunchRules *rules, int i, const RuleUse &use, const RulesText &text, Findings *findings);

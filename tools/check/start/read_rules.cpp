@@ -5,6 +5,7 @@
 #include "report/consequences.h"
 #include "text/text.h"
 #include "rules/rules.h"
+#include "write/write.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -46,13 +47,16 @@ static void add_printed_lines(const std::string &printed, const FindingFacts &fa
     }
 }
 
+// --fix reads the file by the same name, and replaces it unless the
+// writer refuses to.
 static RulesText scan_again(const CheckPlaces &places, const std::string &name, Findings *findings)
 {
     std::string text, why;
     if (read_regular_file(name, &text, &why))
-        return scan_rules_text(text, findings);
-    note(findings, std::string(RULES_FILE) + ": cannot be read a second time (" + why +
-                       "); pairs past the tenth and a lone last token are not looked for",
+        return scan_rules_text(text, replace_refusal(AT_FDCWD, name).empty(), findings);
+    note(findings,
+         std::string(RULES_FILE) + ": cannot be read a second time (" + why +
+             "); pairs past the tenth and a lone last token are not looked for",
          start_file_facts(places, name, "start.rules_not_reread"));
     return RulesText();
 }

@@ -32,8 +32,9 @@ RulesText read_rules(const CheckPlaces &places, LaunchRules *rules, std::vector<
 bool read_regular_file(const std::string &name, std::string *bytes, std::string *why);
 
 // Warnings for the temporary files a tavro-check --fix that was cut off
-// left beside tavro.conf.
-void check_leftovers(const CheckPlaces &places, Findings *findings);
+// left beside tavro.conf, which --fix removes where it reads and may
+// replace tavro.conf, as rules_text says.
+void check_leftovers(const CheckPlaces &places, const RulesText &rules_text, Findings *findings);
 
 // The name tavro.conf is read by, or "" with a warning: in the card's
 // view, one spelt otherwise but for case where tavro.conf is missing, as

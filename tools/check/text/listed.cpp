@@ -17,6 +17,5 @@ std::string listed_first(const std::vector<std::string> &first, size_t total, co
 
 std::string rule_name(const LaunchRules *rules, int i)
 {
-    return "rule " + std::to_string(i + 1) + " \"" + shortened(rules->suffixes[i]) + " " +
-           shortened(rules->launchers[i]) + "\"";
+    return "rule " + std::to_string(i + 1) + " " + quoted_pair(rules->suffixes[i], rules->launchers[i]);
 }

@@ -75,6 +75,21 @@ std::string shortened(const std::string &token)
     return cut(token, token.size(), TOKEN_MOST);
 }
 
+std::string quoted(const std::string &token)
+{
+    return "\"" + shortened(token) + "\"";
+}
+
+std::string quoted(const std::string &start, size_t size)
+{
+    return "\"" + shortened(start, size) + "\"";
+}
+
+std::string quoted_pair(const std::string &first, const std::string &second)
+{
+    return "\"" + shortened(first) + " " + shortened(second) + "\"";
+}
+
 std::string shortened_name(const std::string &name)
 {
     return cut(name, name.size(), NAME_MOST);

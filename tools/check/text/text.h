@@ -23,6 +23,11 @@ bool prints_as_is(const std::string &bytes);
 std::string shortened(const std::string &token);
 // The same for a token of `size` bytes of which `start` holds the first.
 std::string shortened(const std::string &start, size_t size);
+// A token shortened, in double quotes, and two together as a pair is
+// written.
+std::string quoted(const std::string &token);
+std::string quoted(const std::string &start, size_t size);
+std::string quoted_pair(const std::string &first, const std::string &second);
 // A name on a card may be long and real, as a game's full title is: it
 // is cut as a token is, but only past this many characters.
 const size_t NAME_MOST = 100;

@@ -137,8 +137,7 @@ int back_up_rules(int folder, const std::string &old_bytes, mode_t mode, RulesRe
             continue;
         }
         replacement->backup = name;
-        replacement->lines.push_back("Backed up " + std::string(RULES_FILE) + " as " + name + passed_over(taken) +
-                                     ".");
+        replacement->lines.push_back("Backed up " + replacement->name + " as " + name + passed_over(taken) + ".");
         return 1;
     }
     StepFailure removal;

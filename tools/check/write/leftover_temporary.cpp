@@ -20,6 +20,19 @@ std::vector<std::string> leftover_temporaries(int folder)
     return found;
 }
 
+// A cut-off run leaves a regular file of one name; anything else is the
+// owner's.
+static bool left_by_a_run(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+bool removable_leftover(int folder, const std::string &name)
+{
+    struct stat st;
+    return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && left_by_a_run(st);
+}
+
 static int remove_one(int folder, const std::string &name, RulesReplacement *replacement)
 {
     StepFailure failed;
@@ -31,9 +44,7 @@ static int remove_one(int folder, const std::string &name, RulesReplacement *rep
         failed.error = errno;
         return fail_step(replacement, failed, RULES_UNCHANGED);
     }
-    // A cut-off run leaves a regular file of one name; anything else is
-    // the owner's.
-    if (!S_ISREG(st.st_mode) || st.st_nlink > 1)
+    if (!left_by_a_run(st))
         return refuse(replacement, name + " is in the way, and no run of tavro-check left it there; move it away");
     if (io_unlinkat(folder, name.c_str()) != 0) {
         failed.doing = "remove " + name + ", left by a run that was cut off";

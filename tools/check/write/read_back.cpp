@@ -30,12 +30,12 @@ static int read_all(int fd, std::string *bytes)
     }
 }
 
-int read_back(int folder, std::string *bytes, StepFailure *failed)
+int read_back(int folder, const std::string &name, std::string *bytes, StepFailure *failed)
 {
-    const std::string reading = std::string("read ") + RULES_FILE;
+    const std::string reading = "read " + name;
     // Neither a symbolic link nor a FIFO put there meanwhile is followed or
     // waited on.
-    int fd = io_openat(folder, RULES_FILE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    int fd = io_openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0 && (errno == ENOENT || errno == ELOOP))
         return 0;
     if (fd < 0)
@@ -49,7 +49,7 @@ int read_back(int folder, std::string *bytes, StepFailure *failed)
         error = read_all(fd, bytes);
     // Once the reading has failed, a failing close adds nothing to say.
     if (io_close(fd) != 0 && error == 0)
-        return failure(failed, std::string("close ") + RULES_FILE, errno);
+        return failure(failed, "close " + name, errno);
     if (error != 0)
         return failure(failed, reading, error);
     return regular ? 1 : 0;

@@ -1,5 +1,8 @@
 #include "write/write_steps.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 
 // This file's own: tools/start_files has another struct of this name.
@@ -34,4 +37,12 @@ std::string refusal_of(const struct stat &st)
         if ((st.st_mode & S_IFMT) == kind.type)
             return std::string("it is ") + kind.what + ", not a regular file";
     return "it is not a regular file";
+}
+
+std::string replace_refusal(int folder, const std::string &name)
+{
+    struct stat st;
+    if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? "it is missing" : strerror(errno);
+    return refusal_of(st);
 }

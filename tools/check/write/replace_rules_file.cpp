@@ -14,7 +14,7 @@ static int still_old(int folder, const std::string &old_bytes, const char *chang
 {
     std::string now;
     StepFailure failed;
-    int read = read_back(folder, &now, &failed);
+    int read = read_back(folder, replacement->name, &now, &failed);
     if (read < 0)
         return fail_step(replacement, failed, RULES_UNCHANGED);
     if (read == 1 && now == old_bytes)
@@ -27,11 +27,11 @@ static int still_old(int folder, const std::string &old_bytes, const char *chang
 static int replaceable(int folder, mode_t *mode, RulesReplacement *replacement)
 {
     struct stat st;
-    if (fstatat(folder, RULES_FILE, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(folder, replacement->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return refuse(replacement, "it is missing");
         StepFailure failed;
-        failed.doing = std::string("look at ") + RULES_FILE;
+        failed.doing = "look at " + replacement->name;
         failed.error = errno;
         return fail_step(replacement, failed, RULES_UNCHANGED);
     }
@@ -65,8 +65,8 @@ static int put_in_place(int folder, const std::string &old_bytes, RulesReplaceme
         say_unremoved(replacement, removal);
         return 0;
     }
-    if (io_renameat(folder, RULES_TEMPORARY.c_str(), RULES_FILE) != 0) {
-        failed.doing = "rename " + RULES_TEMPORARY + " to " + RULES_FILE;
+    if (io_renameat(folder, RULES_TEMPORARY.c_str(), replacement->name.c_str()) != 0) {
+        failed.doing = "rename " + RULES_TEMPORARY + " to " + replacement->name;
         failed.error = errno;
         discard_temporary(folder, &failed);
         return fail_step(replacement, failed, RULES_UNCHANGED);
@@ -81,10 +81,11 @@ static int put_in_place(int folder, const std::string &old_bytes, RulesReplaceme
     return 1;
 }
 
-int replace_rules_file(int folder, const std::string &old_bytes, const std::string &new_bytes,
-                       RulesReplacement *replacement)
+int replace_rules_file(int folder, const std::string &name, const std::string &old_bytes,
+                       const std::string &new_bytes, RulesReplacement *replacement)
 {
     *replacement = RulesReplacement();
+    replacement->name = name;
     if (old_bytes == new_bytes) {
         if (!remove_leftover(folder, replacement))
             return replacement->result;

@@ -2,7 +2,9 @@
 // file: a full card, a card pulled out, a crash. The old bytes are backed
 // up first, the new ones written beside tavro.conf and renamed over it
 // once both are flushed; tavro.conf itself is never renamed away, so at
-// any moment it holds the old bytes or the new ones, whole.
+// any moment it holds the old bytes or the new ones, whole. It keeps the
+// name it has (Tavro.conf, where the console's FAT reads it so); its
+// backup and the temporary files have the names below.
 #pragma once
 
 #include "app/browser_texts.h"
@@ -19,6 +21,7 @@ enum ReplaceResult {
 
 struct RulesReplacement {
     int result = REPLACE_FAILED;
+    std::string name = RULES_FILE;   // tavro.conf as the folder spells it
     std::string backup;              // the backup's name once it is whole, else empty
     std::vector<std::string> lines;  // to print, in order, without newlines
 };
@@ -33,16 +36,23 @@ const int LAST_BACKUP = 99;
 // whole, so that no cut-off run leaves an empty or partial backup.
 const std::string BACKUP_TEMPORARY = RULES_BACKUP + ".new";
 
-// Replaces tavro.conf in the folder open at `folder` (O_RDONLY |
-// O_DIRECTORY) with new_bytes; old_bytes are its bytes as they were read
-// before. The result (a ReplaceResult) is returned and kept in
-// *replacement with the lines to print. Where new_bytes are old_bytes
-// nothing is written, but what a cut-off run left is removed all the same.
-int replace_rules_file(int folder, const std::string &old_bytes, const std::string &new_bytes,
-                       RulesReplacement *replacement);
+// Replaces tavro.conf, spelt `name` in the folder open at `folder`
+// (O_RDONLY | O_DIRECTORY), with new_bytes; old_bytes are its bytes as
+// they were read before. The result (a ReplaceResult) is returned and
+// kept in *replacement with the lines to print. Where new_bytes are
+// old_bytes nothing is written, but what a cut-off run left is removed
+// all the same.
+int replace_rules_file(int folder, const std::string &name, const std::string &old_bytes,
+                       const std::string &new_bytes, RulesReplacement *replacement);
+// Why the file `name` in folder, as lstat finds it, is not one to
+// replace; "" when it may be.
+std::string replace_refusal(int folder, const std::string &name);
 
 // The names of the temporary files the folder holds (BACKUP_TEMPORARY,
 // RULES_TEMPORARY): what a cut-off run leaves, which the next replace
 // removes (or, when one is no plain file, refuses to). For the check to
 // warn of.
 std::vector<std::string> leftover_temporaries(int folder);
+// Whether such a file is one a cut-off run left, which the next replace
+// removes: a regular file of one name.
+bool removable_leftover(int folder, const std::string &name);

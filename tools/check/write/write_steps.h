@@ -44,9 +44,9 @@ int write_all(int fd, const std::string &bytes);
 int write_new_file(int folder, const std::string &name, const std::string &bytes, mode_t mode,
                    StepFailure *failed);
 
-// tavro.conf read whole once more. 1 with *bytes; 0 when it is gone or is
-// no longer a regular file; -1 with *failed said.
-int read_back(int folder, std::string *bytes, StepFailure *failed);
+// tavro.conf, spelt `name`, read whole once more. 1 with *bytes; 0 when
+// it is gone or is no longer a regular file; -1 with *failed said.
+int read_back(int folder, const std::string &name, std::string *bytes, StepFailure *failed);
 
 // The folder's entries flushed; a file system that cannot (EINVAL) is no
 // fault. 0, or -1 with *failed said.

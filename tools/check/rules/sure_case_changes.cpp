@@ -1,4 +1,4 @@
-#include "fix/fix.h"
+#include "rules/rules.h"
 
 #include "text/text.h"
 

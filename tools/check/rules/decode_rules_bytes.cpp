@@ -1,4 +1,4 @@
-#include "fix/fix_steps.h"
+#include "rules/rules_reading.h"
 
 #include <string_view>
 
@@ -103,40 +103,42 @@ DecodedRules left_as_it_is(const std::string &bytes, const std::string &why)
 {
     DecodedRules d;
     d.text = bytes;
-    d.not_sure = "tavro.conf: " + why + "; left as it is: save it from the editor as plain text (ASCII or UTF-8)";
+    d.not_sure = why;
     return d;
 }
 
 }  // namespace
+
+size_t leading_marks(const std::string &text)
+{
+    size_t marks = 0;
+    while (std::string_view(text).substr(marks, UTF8_BOM.size()) == UTF8_BOM)
+        marks += UTF8_BOM.size();
+    return marks;
+}
 
 bool begins_with_mark(const std::string &text)
 {
     return starts_with(text, UTF8_BOM) || starts_with(text, UTF16LE_BOM) || starts_with(text, UTF16BE_BOM);
 }
 
-// A mark, then UTF-16, then any mark inside it: a UTF-8 mark shrinks the
-// text, and UTF-16 is taken once, so this ends.
+// UTF-8 marks, then UTF-16 after them, whose own marks are kept for the
+// reading to tell: tavro would read them as bytes of the first suffix.
 DecodedRules decode_rules_bytes(const std::string &bytes)
 {
     DecodedRules d;
     d.text = bytes;
+    size_t marks = leading_marks(bytes);
+    std::string rest = bytes.substr(marks);
     Utf16Form form;
-    for (;;) {
-        if (starts_with(d.text, UTF8_BOM)) {
-            d.text.erase(0, UTF8_BOM.size());
-            d.changed.push_back({1, "tavro.conf: line 1: removed the byte-order mark (EF BB BF), which tavro would "
-                                    "read as the start of the first suffix"});
-        } else if (!d.utf16 && utf16_form(d.text, &form)) {
-            std::string why;
-            std::string utf8 = utf16_to_utf8(d.text, form, &why);
-            if (!why.empty())
-                return left_as_it_is(bytes, why);
-            d.text = utf8;
-            d.utf16 = true;
-            d.changed.push_back({0, "tavro.conf: re-encoded from " + form_name(form) + " as UTF-8, which tavro reads"});
-        } else {
-            break;
-        }
+    if (utf16_form(rest, &form)) {
+        std::string why;
+        std::string utf8 = utf16_to_utf8(rest, form, &why);
+        if (!why.empty())
+            return left_as_it_is(bytes, why);
+        d.text = utf8;
+        d.marks_before = marks / UTF8_BOM.size();
+        d.utf16 = form_name(form);
     }
     size_t nul = d.text.find('\0');
     if (nul != std::string::npos) {
