@@ -94,7 +94,9 @@ describe(`the card zip on a FAT card (${BROWSER})`, { skip: started.skip }, () =
             return t.skip(card.trouble);
         const start = join(card.mount, tavro());
         const out = spawnSync(CHECK, [start, card.mount], { encoding: "utf8" });
-        t.diagnostic(`tavro-check ${start} ${card.mount}:\n${out.stdout}${out.stderr}`);
+        t.diagnostic(`tavro-check ${start} ${card.mount}:`);
+        for (const line of (out.stdout + out.stderr).split("\n").filter((l) => l !== ""))
+            t.diagnostic(line);
         assert.equal(out.stderr, "");
         assert.deepEqual(out.stdout.split("\n").filter((line) => line.startsWith("warning: ")), []);
         assert.equal(out.status, 0);
