@@ -43,6 +43,13 @@ function makeScreenView(parts) {
         if (current)
             fit(current.canvas);
     });
+    // One listener for the page's life, made with the page: Chromium
+    // starts its gamepad service when the first is added, which held the
+    // page's thread for most of a second, at the end of a card's report.
+    window.addEventListener("gamepadconnected", (event) => {
+        if (current)
+            current.pads.push(event.gamepad.index);
+    });
 
     function showControls(module) {
         if (parts.controls.childElementCount > 0)
@@ -60,10 +67,8 @@ function makeScreenView(parts) {
     }
 
     function stop() {
-        if (current) {
+        if (current)
             current.stopping = true;
-            window.removeEventListener("gamepadconnected", current.onPad);
-        }
         current = null;
     }
 
@@ -91,8 +96,6 @@ function makeScreenView(parts) {
         const context = canvas.getContext("2d");
         const image = context.createImageData(WIDTH, HEIGHT);
         const pixels = new Uint32Array(image.data.buffer);
-        mine.onPad = (event) => mine.pads.push(event.gamepad.index);
-        window.addEventListener("gamepadconnected", mine.onPad);
         const live = () => mine === current;
         const view = {
             // 32-bit XRGB rows to the canvas's RGBA.
@@ -120,7 +123,6 @@ function makeScreenView(parts) {
             ended(status) {
                 if (!live())
                     return;
-                window.removeEventListener("gamepadconnected", mine.onPad);
                 setState("ended", status === 0
                     ? "tavro has handed the console back to its menu (/usr/gp2x/gp2xmenu), as Start does on the console."
                     : "tavro could not start, and handed the console back to its menu (/usr/gp2x/gp2xmenu): " +
