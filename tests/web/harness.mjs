@@ -51,12 +51,7 @@ const BROWSERS = {
         program: process.env.FIREFOX || "/usr/bin/firefox-esr",
         reportsLocalRequests: false,
         options(profile, { colorScheme }) {
-            const prefs = {
-                // Nothing of Firefox's own goes out either.
-                "app.update.enabled": false, "browser.safebrowsing.malware.enabled": false,
-                "browser.safebrowsing.phishing.enabled": false, "network.captive-portal-service.enabled": false,
-                "network.connectivity-service.enabled": false, "extensions.getAddons.cache.enabled": false,
-            };
+            const prefs = {};
             // No driver of Firefox emulates the colour scheme; this
             // preference sets the one pages see (0 dark, 1 light).
             if (colorScheme)
@@ -136,8 +131,8 @@ export async function openPage(target, { width = 900, height = 900, colorScheme 
 
 // What the policy refused on the page so far. A probe that it must
 // refuse goes first, so that an empty list means the listener heard
-// nothing, not that it was deaf; the browser's console line about the
-// probe is taken out of `problems`.
+// nothing, not that it was deaf; the probe is taken out of `problems`
+// (the browser's console line about it) and `requests`.
 export async function refusedRequests(opened) {
     const probe = "http://127.0.0.1:9/tavro-probe";
     const refused = await opened.page.evaluate((probe) => new Promise((resolve) => {
@@ -147,8 +142,8 @@ export async function refusedRequests(opened) {
         wait();
     }), probe);
     await new Promise((resolve) => setTimeout(resolve, 200));
-    const others = opened.problems.filter((line) => !line.includes(probe));
-    opened.problems.splice(0, opened.problems.length, ...others);
+    for (const list of [opened.problems, opened.requests])
+        list.splice(0, list.length, ...list.filter((line) => !line.includes(probe)));
     return refused.filter((line) => !line.endsWith(probe));
 }
 
