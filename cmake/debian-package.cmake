@@ -66,9 +66,6 @@ if(NOT TAVRO_WEB_PAGE STREQUAL "")
   # lintian takes any .html for documentation; this one is not.
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/tavro-pc.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME tavro-pc COMPONENT pc EXCLUDE_FROM_ALL)
-elseif(NOT TAVRO_PC_WITHOUT_PAGE)
-  message(STATUS "No web page for the tavro-pc package: cpack refuses to make it until "
-                 "-DTAVRO_WEB_PAGE=build/web/tavro-check.html is given (scripts/web), or -DTAVRO_PC_WITHOUT_PAGE=ON")
 endif()
 set(CPACK_TAVRO_WEB_PAGE "${TAVRO_WEB_PAGE}")
 set(CPACK_TAVRO_PC_WITHOUT_PAGE "${TAVRO_PC_WITHOUT_PAGE}")
