@@ -1,8 +1,9 @@
 # The install component "pc" and the Debian package tavro-pc that
 # cpack -G DEB makes of it alone: the PC tools, their gzipped man pages,
-# and in /usr/share/doc/tavro-pc the copyright file (made from LICENSE)
-# and the changelog in Debian's format (made from CHANGELOG.md). Included
-# from the top CMakeLists.txt once tavro-desktop and tavro-check exist.
+# tavro-check's web page in /usr/share/tavro, and in
+# /usr/share/doc/tavro-pc the copyright file (made from LICENSE) and the
+# changelog in Debian's format (made from CHANGELOG.md). Included from
+# the top CMakeLists.txt once tavro-desktop and tavro-check exist.
 include(GNUInstallDirs)
 
 # Who answers for the package. Debian's own DEBFULLNAME and DEBEMAIL
@@ -48,6 +49,26 @@ endif()
 
 install(TARGETS tavro-desktop tavro-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT pc EXCLUDE_FROM_ALL)
+
+# tavro-check's web page, for a computer without the package: a host
+# build cannot make it (emscripten does, scripts/web), so it is taken
+# built. cpack makes no package without it unless TAVRO_PC_WITHOUT_PAGE
+# says that one is wanted so.
+set(TAVRO_WEB_PAGE "" CACHE FILEPATH
+    "tavro-check's web page as scripts/web builds it (build/web/tavro-check.html), for the pc component")
+option(TAVRO_PC_WITHOUT_PAGE "Make the pc component and the tavro-pc package without the web page" OFF)
+if(NOT TAVRO_WEB_PAGE STREQUAL "")
+  if(NOT EXISTS ${TAVRO_WEB_PAGE})
+    message(FATAL_ERROR "TAVRO_WEB_PAGE names no file: ${TAVRO_WEB_PAGE} (scripts/web builds it)")
+  endif()
+  install(FILES ${TAVRO_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/tavro RENAME tavro-check.html
+          COMPONENT pc EXCLUDE_FROM_ALL)
+  # lintian takes any .html for documentation; this one is not.
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/tavro-pc.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          RENAME tavro-pc COMPONENT pc EXCLUDE_FROM_ALL)
+endif()
+set(CPACK_TAVRO_WEB_PAGE "${TAVRO_WEB_PAGE}")
+set(CPACK_TAVRO_PC_WITHOUT_PAGE "${TAVRO_PC_WITHOUT_PAGE}")
 
 # Made at build time in the build folder, gzipped with -9n: no name and
 # no time stamp in the files, so that the same sources give the same

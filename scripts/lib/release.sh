@@ -67,6 +67,38 @@ card_build() {
         { echo "$card/tavro.gpe is not an ARM program" >&2; return 1; }
 }
 
+# card_finish CARD SOURCE VERSION STANDIN PAGE : the installed card
+# folder CARD made into the one the zip hands out: README.txt, LICENSE.txt
+# (from SOURCE) and the web page PAGE added, and every text file in CRLF,
+# as Notepad writes them. The page is left as it is: it is the release's
+# own tavro-check.html, byte for byte.
+card_finish() {
+    local card=$1 source=$2 version=$3 standin=$4 page=$5 f
+    card_readme "$version" "$standin" "$card/README.txt"
+    crlf "$source/LICENSE" "$card/LICENSE.txt"
+    for f in tavro.conf Vera-COPYRIGHT.txt; do
+        crlf "$card/$f" "$card/$f.crlf" && mv "$card/$f.crlf" "$card/$f" || return 1
+    done
+    cp "$page" "$card/tavro-check.html"
+    card_line_ends "$card"
+}
+
+# card_line_ends CARD : every text file in CARD but the page has CRLF
+# line ends only.
+card_line_ends() {
+    local card=$1 f bad=()
+    while IFS= read -r -d '' f; do
+        [ "$(basename "$f")" != tavro-check.html ] || continue
+        grep -Iq . "$f" || continue
+        # A line without its CR, or a CR without its LF.
+        if LC_ALL=C grep -q $'[^\r]$\|^$' "$f" || [ -n "$(tail -c 1 "$f" | tr -d '\n')" ] ||
+            LC_ALL=C grep -q $'\r.' "$f"; then
+            bad+=("${f#"$card"/}")
+        fi
+    done < <(find "$card" -type f -print0)
+    [ ${#bad[@]} -eq 0 ] || { echo "not CRLF throughout: ${bad[*]}" >&2; return 1; }
+}
+
 # card_zip DIR NAME ZIP : DIR/NAME as ZIP, its entries in name order and
 # every time stamp SOURCE_DATE_EPOCH, so the same folder gives the same
 # zip.

@@ -89,12 +89,16 @@ static_sdl_key() {
 
 # static_sdl_fetch CACHE PACKAGE VERSION : the .dsc and its files in
 # CACHE (apt checks them against the signed lists, and skips what it
-# already has). Fails when the archive does not serve them.
+# already has). Fails when the archive does not serve them, quietly:
+# the callers fall back first, and static_sdl_fetch_said prints what apt
+# said where the fallback fails too.
 static_sdl_fetch() {
-    local cache=$1 pkg=$2 version=$3 log
-    log=$(cd "$cache" && apt-get "${STATIC_SDL_APT[@]}" source --download-only -qq "$pkg=$version" 2>&1) && return 0
-    echo "$log" >&2
-    return 1
+    local cache=$1 pkg=$2 version=$3
+    STATIC_SDL_FETCH_LOG=$(cd "$cache" && apt-get "${STATIC_SDL_APT[@]}" source --download-only -qq "$pkg=$version" 2>&1)
+}
+
+static_sdl_fetch_said() {
+    [ -z "${STATIC_SDL_FETCH_LOG:-}" ] || echo "$STATIC_SDL_FETCH_LOG" >&2
 }
 
 # static_sdl_unpack CACHE PACKAGE VERSION DIR : dpkg-source -x applies
@@ -223,11 +227,12 @@ static_sdl_sysroot() {
                 fi
             fi
             if ! static_sdl_fetch "$cache" "$pkg" "$version"; then
-                [ "$pkg" = sdl-ttf2.0 ] ||
-                    static_sdl_fail "the archive did not give the source of $pkg $version" || return 1
-                echo "static-sdl: the archive did not give the source of $pkg $version:" \
-                    "taking libSDL_ttf.a from Debian's armel libsdl-ttf2.0-dev $version instead" >&2
-                static_sdl_ttf_from_deb "$cache" "$version" "$sysroot" "$work" || return 1
+                [ "$pkg" = sdl-ttf2.0 ] || { static_sdl_fetch_said;
+                    static_sdl_fail "the archive did not give the source of $pkg $version"; } || return 1
+                # This mirror never serves it: the line at the end names
+                # the stand-in, as .origin does.
+                static_sdl_ttf_from_deb "$cache" "$version" "$sysroot" "$work" ||
+                    { static_sdl_fetch_said; return 1; }
                 origin+="$pkg=$version(Debian's armel build) "
                 continue
             fi

@@ -115,8 +115,8 @@ TEST(FatCard, InstalledFolderListsInCardOrderWalksUpWithLAndStartsAStarProgram)
     folder.file("alpha.txt", "first letter, last made\n");
     folder.dir("Apps");
     CardFolder games(folder.path + "/games");
-    // The sample tavro.conf starts .run files with the launcher "*".
-    games.file("hello.run", read_file(recorder_path()));
+    // The card's tavro.conf starts .gpe programs with the launcher "*".
+    games.file("hello.gpe", read_file(recorder_path()));
     games.dir("Scores");
 
     ASSERT_EQ(names_of(readdir_order(folder.path)), folder.made_names())
@@ -124,7 +124,7 @@ TEST(FatCard, InstalledFolderListsInCardOrderWalksUpWithLAndStartsAStarProgram)
     ASSERT_EQ(names_of(readdir_order(games.path)), games.made_names());
 
     int games_at = folder.index_in_listing("games");
-    int hello_at = games.index_in_listing("hello.run");
+    int hello_at = games.index_in_listing("hello.gpe");
     ASSERT_EQ(games_at, 3);  // after ".", ".." and zeta
     ASSERT_EQ(hello_at, 3);  // after ".", ".." and Scores
 
@@ -143,7 +143,7 @@ TEST(FatCard, InstalledFolderListsInCardOrderWalksUpWithLAndStartsAStarProgram)
     if (!session_ran(s))
         return;
 
-    ASSERT_NO_FATAL_FAILURE(expect_launched(s, "./hello.run", "hello.run", real_path(games.path)));
+    ASSERT_NO_FATAL_FAILURE(expect_launched(s, "./hello.gpe", "hello.gpe", real_path(games.path)));
     expect_frames(s, {
         {"start", folder.screen(0)},
         {"in-games", games.screen(0)},

@@ -5,8 +5,8 @@
 import assert from "node:assert/strict";
 import { after, describe, it } from "node:test";
 import {
-    CHECK, VERA_TTF, checkBuild, chooseFolder, foreignRequests, makeCard, openPage, orderFree, readReport, removeCard, runCheck,
-    showFolder, sorted, startBrowser, stopBrowser, waitForReport,
+    CHECK, VERA_TTF, assertNoRequests, checkBuild, chooseFolder, makeCard, openPage, orderFree, pickFolder, readReport,
+    removeCard, runCheck, showFolder, sorted, startBrowser, stopBrowser, waitForReport,
 } from "./harness.mjs";
 
 const started = await startBrowser();
@@ -56,8 +56,7 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
                     last = now;
                 }, 20);
             });
-            const input = await page.$("#folder");
-            await input.uploadFile(dir);
+            await pickFolder(page, dir);
             await waitForReport(page, 120000);
             const gaps = await page.evaluate(() => {
                 clearInterval(gapTimer);
@@ -79,7 +78,7 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
 
             console.log(`tavro-check (${checkBuild()}, ${CHECK}): ${cliMs.toFixed(0)} ms for ` +
                 `${cli.files.length} files (best of 3: ${runs.map((r) => r.ms.toFixed(0)).join(", ")} ms)`);
-            console.log(`the page: the check ${pageMs.toFixed(0)} ms (${(pageMs / cliMs).toFixed(1)} x; better of ` +
+            console.log(`the page in ${started.version}: the check ${pageMs.toFixed(0)} ms (${(pageMs / cliMs).toFixed(1)} x; better of ` +
                 `${shown.checkMs.toFixed(0)}, ${again.checkMs.toFixed(0)} ms), from choosing the folder to the ` +
                 `full report ${shown.totalMs.toFixed(0)} ms; its thread was busy for ${gaps.longest.toFixed(0)} ms at most`);
             assert.ok(pageMs <= 3 * cliMs, `the page's check took ${pageMs} ms, over 3 x ${cliMs} ms`);
@@ -91,7 +90,7 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
             const one = await readReport(page);
             assert.deepEqual(sorted(one.files), sorted(cli.files.filter((l) => l.startsWith("games/set 7/"))));
             assert.equal(one.files.length, PER_FOLDER);
-            assert.deepEqual(foreignRequests(opened.requests), []);
+            await assertNoRequests(assert, opened);
             assert.deepEqual(opened.problems, []);
         } finally {
             removeCard(dir);

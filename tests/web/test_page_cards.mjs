@@ -11,8 +11,8 @@ import { cpSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    TOP, VERA_TTF, chooseFolder, dropFolder, foreignRequests, makeCard, openPage, readReport, removeCard, runCheck,
-    orderFree, showFolder, sorted, startBrowser, stopBrowser, waitForReport,
+    DROP_SKIP, TOP, VERA_TTF, assertNoRequests, chooseFolder, dropFolder, makeCard, openPage, readReport, removeCard,
+    runCheck, orderFree, showFolder, sorted, startBrowser, stopBrowser, waitForReport,
 } from "./harness.mjs";
 
 const started = await startBrowser();
@@ -91,11 +91,8 @@ function assertSameReport(shown, cli, card) {
     assert.match(shown.mapping, new RegExp(`is /mnt/sd on the console; tavro starts in /mnt/sd${card.start ? "/" + card.start : ""}\\.$`));
 }
 
-function assertOffline(opened) {
-    assert.deepEqual(foreignRequests(opened.requests), [], "only the page itself and blob:/data: URLs");
-    // The recorder saw the page and the worker's blob: it is listening.
-    assert.ok(opened.requests.some((url) => url.startsWith("file:")), opened.requests.join("\n"));
-    assert.ok(opened.requests.some((url) => url.startsWith("blob:")), opened.requests.join("\n"));
+async function assertOffline(opened) {
+    await assertNoRequests(assert, opened);
     assert.deepEqual(opened.problems, [], "no script errors");
 }
 
@@ -187,7 +184,7 @@ describe("a card with tavro in two folders", { skip: started.skip }, () => {
             const shown = await readReport(page);
             assertSameReport(shown, runCheck(dir, "old/tavro"), { start: "old/tavro" });
             assert.ok(shown.warnings.some((l) => l.includes('"lone" has no partner')), shown.warnings.join("\n"));
-            assertOffline(opened);
+            await assertOffline(opened);
         } finally {
             removeCard(dir);
             await opened.page.close();
@@ -205,7 +202,7 @@ describe("an empty folder", { skip: started.skip }, () => {
     // The names dropped depend on the listing order, which differs.
     const cut = (line) => line.replace(/(drops \d+: ).*/, "$1...");
 
-    it("is seen in a dropped folder, so the 255-entry cut is the card's", async () => {
+    it("is seen in a dropped folder, so the 255-entry cut is the card's", { skip: DROP_SKIP || false }, async () => {
         const opened = await openPage(started.browser);
         const dir = makeCard(files, ["full/empty"]);
         try {
@@ -218,7 +215,7 @@ describe("an empty folder", { skip: started.skip }, () => {
             const outside = (lines) => sorted(lines.filter((l) => !l.startsWith("full/")));
             assert.deepEqual(outside(shown.files), outside(cli.files));
             assert.equal(shown.seen, "", "a drop shows empty folders: no caveat");
-            assertOffline(opened);
+            await assertOffline(opened);
         } finally {
             removeCard(dir);
             await opened.page.close();
@@ -233,7 +230,7 @@ describe("an empty folder", { skip: started.skip }, () => {
             const shown = await readReport(opened.page);
             assert.deepEqual(shown.warnings, [], "255 entries: no cut");
             assert.match(shown.seen, /empty folders are not shown to this page/);
-            assertOffline(opened);
+            await assertOffline(opened);
         } finally {
             removeCard(dir);
             await opened.page.close();

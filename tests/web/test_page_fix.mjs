@@ -4,15 +4,17 @@
 // file `tavro-check --fix` writes on a copy of the card, and the diff the
 // one `tavro-check --diff` prints; where nothing is sure to fix, or the
 // card is clean, nothing is offered. The fix part's picture is
-// build/web/fix-section.png.
+// build/web/fix-section.png (fix-section-firefox.png from firefox).
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { CHECK, PAGE, PAGE_URL, VERA_TTF, chooseFolder, foreignRequests, makeCard, openPage, removeCard, startBrowser, stopBrowser }
-    from "./harness.mjs";
+import {
+    CHECK, VERA_TTF, assertNoRequests, chooseFolder, makeCard, openPage, refusedRequests, removeCard, shotPath,
+    startBrowser, stopBrowser,
+} from "./harness.mjs";
 
 const started = await startBrowser();
 after(() => stopBrowser(started));
@@ -78,36 +80,39 @@ async function readFix(page) {
     });
 }
 
-// The files the browser saved in `folder` once a download ends.
-async function downloaded(client, folder, timeout = 20000) {
-    const done = new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error("no download finished")), timeout);
-        client.on("Browser.downloadProgress", (event) => {
-            if (event.state === "completed" || event.state === "canceled") {
-                clearTimeout(timer);
-                resolve(event.state);
-            }
-        });
-    });
-    return done.then((state) => ({ state, files: readdirSync(folder) }));
+// The files the browser saved in `folder` once a download ends: none
+// half-written (Chromium's .crdownload, Firefox's .part) and the same
+// for a while. Both drivers save downloads into a folder of the test's
+// (a browser context's download behaviour); neither says alike when one
+// ends, so the folder is watched.
+async function downloaded(folder, timeout = 20000) {
+    const deadline = Date.now() + timeout;
+    let last = null;
+    for (;;) {
+        const files = readdirSync(folder).sort();
+        const now = JSON.stringify(files.map((name) => [name, statSync(join(folder, name)).size]));
+        const partial = files.some((name) => /\.(crdownload|part)$/.test(name));
+        if (files.length > 0 && !partial && now === last)
+            return files;
+        if (Date.now() > deadline)
+            throw new Error(`no download finished in ${folder}: ${files.join(", ")}`);
+        last = partial ? null : now;
+        await new Promise((resolve) => setTimeout(resolve, 200));
+    }
 }
 
 describe("the corrected tavro.conf", { skip: started.skip }, () => {
-    let opened, client, saved;
+    let opened, context, saved;
     const made = {};
     before(async () => {
         for (const [name, files] of Object.entries(CARDS))
             made[name] = makeCard(files);
-        opened = await openPage(started.browser);
         saved = mkdtempSync(join(tmpdir(), "tavro-web-saved-"));
-        client = await opened.page.createCDPSession();
-        await client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: saved, eventsEnabled: true });
-        await opened.page.evaluate(() => {
-            window.violations = [];
-            document.addEventListener("securitypolicyviolation", (e) => window.violations.push(e.violatedDirective));
-        });
+        context = await started.browser.createBrowserContext({ downloadBehavior: { policy: "allow", downloadPath: saved } });
+        opened = await openPage(context);
     });
-    after(() => {
+    after(async () => {
+        await context?.close();
         for (const card of Object.values(made))
             removeCard(card);
         if (saved)
@@ -139,17 +144,14 @@ describe("the corrected tavro.conf", { skip: started.skip }, () => {
         assert.match(shown.steps, /Eject the card/);
         assert.match(shown.after, /no warnings/);
         // Its picture, for a look (build/web/fix-section.png).
-        await (await page.$("#fix")).screenshot({ path: join(dirname(PAGE), "fix-section.png") });
+        await (await page.$("#fix")).screenshot({ path: shotPath("fix-section") });
 
-        const ended = downloaded(client, saved);
         await page.click("#fix-download");
-        const { state, files } = await ended;
-        assert.equal(state, "completed");
-        assert.deepEqual(files, ["tavro.conf"]);
+        assert.deepEqual(await downloaded(saved), ["tavro.conf"]);
         assert.ok(readFileSync(join(saved, "tavro.conf")).equals(native.written),
             "the download is byte for byte what tavro-check --fix writes");
         rmSync(join(saved, "tavro.conf"));
-        assert.deepEqual(await page.evaluate(() => window.violations), []);
+        assert.deepEqual(await refusedRequests(opened), [], "nothing refused by the page's policy meanwhile");
     });
 
     it("warnings with nothing sure to fix: the reasons, no diff and no download", async () => {
@@ -178,9 +180,8 @@ describe("the corrected tavro.conf", { skip: started.skip }, () => {
         assert.equal(existsSync(join(saved, "tavro.conf")), false);
     });
 
-    it("every request was the page's own, or in memory", () => {
-        assert.ok(opened.requests.includes(PAGE_URL));
-        assert.deepEqual(foreignRequests(opened.requests), []);
+    it("every request was the page's own, or in memory", async () => {
+        await assertNoRequests(assert, opened);
         assert.deepEqual(opened.problems, []);
     });
 });

@@ -2,19 +2,17 @@
 // the page's Content-Security-Policy and that the browser enforces it;
 // the report in light and dark colour schemes, wide and narrow, saved as
 // screenshots in build/web/ (report.png, report-section.png,
-// report-dark-narrow.png).
+// report-dark-narrow.png; from firefox report-firefox.png and so on).
 import assert from "node:assert/strict";
-import { join } from "node:path";
 import { after, describe, it } from "node:test";
 import {
-    TOP, VERA_TTF, chooseFolder, foreignRequests, makeCard, openPage, readReport, removeCard, startBrowser,
-    stopBrowser,
+    VERA_TTF, assertNoRequests, chooseFolder, makeCard, openPage, readReport, removeCard, shotPath, startBrowser, stopBrowser,
 } from "./harness.mjs";
 
-const started = await startBrowser();
-after(() => stopBrowser(started));
-
-const SHOTS = join(TOP, "build/web");
+// Firefox takes the colour scheme at its start: a browser for each.
+const started = await startBrowser({ colorScheme: "light" });
+const startedDark = started.skip ? started : await startBrowser({ colorScheme: "dark" });
+after(() => Promise.all([stopBrowser(started), startedDark === started ? null : stopBrowser(startedDark)]));
 
 // A card as an owner might bring it: a launcher that is not there, a rule
 // in capitals, a file no rule takes.
@@ -63,17 +61,16 @@ describe("the page's policy", { skip: started.skip }, () => {
 
 describe("the report", { skip: started.skip }, () => {
     it("in the light scheme, wide", async () => {
-        const opened = await openPage(started.browser, { width: 820, height: 900 });
+        const opened = await openPage(started.browser, { width: 820, height: 900, colorScheme: "light" });
         const dir = makeCard(TYPICAL);
         try {
-            await opened.page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
             await chooseFolder(opened.page, dir);
             const shown = await readReport(opened.page);
             assert.ok(shown.warnings.length > 0, "the card has warnings to show");
-            await opened.page.screenshot({ path: join(SHOTS, "report.png"), fullPage: true });
+            await opened.page.screenshot({ path: shotPath("report"), fullPage: true });
             // The report alone, as docs/web-report.png shows it.
-            await (await opened.page.$("#report")).screenshot({ path: join(SHOTS, "report-section.png") });
-            assert.deepEqual(foreignRequests(opened.requests), []);
+            await (await opened.page.$("#report")).screenshot({ path: shotPath("report-section") });
+            await assertNoRequests(assert, opened);
             assert.deepEqual(opened.problems, []);
         } finally {
             removeCard(dir);
@@ -82,20 +79,20 @@ describe("the report", { skip: started.skip }, () => {
     });
 
     it("in the dark scheme, in a phone-wide window, with nothing wider than it", async () => {
-        const opened = await openPage(started.browser, { width: 360, height: 780 });
+        const background = (page) => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+        const lightPage = await openPage(started.browser, { width: 360, height: 780, colorScheme: "light" });
+        const light = await background(lightPage.page);
+        await lightPage.page.close();
+        const opened = await openPage(startedDark.browser, { width: 360, height: 780, colorScheme: "dark" });
         const page = opened.page;
         const dir = makeCard({ ...TYPICAL, "games/a name long enough to need breaking somewhere in a narrow window.gpe": null });
         try {
-            const background = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
-            await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
-            const light = await background();
-            await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
-            assert.notEqual(await background(), light, "the dark scheme has its own colours");
+            assert.notEqual(await background(page), light, "the dark scheme has its own colours");
             await chooseFolder(page, dir);
             const widths = await page.evaluate(() => ({ page: document.documentElement.scrollWidth, window: innerWidth }));
             assert.ok(widths.page <= widths.window, `the page is ${widths.page} px wide in a ${widths.window} px window`);
-            await page.screenshot({ path: join(SHOTS, "report-dark-narrow.png"), fullPage: true });
-            assert.deepEqual(foreignRequests(opened.requests), []);
+            await page.screenshot({ path: shotPath("report-dark-narrow"), fullPage: true });
+            await assertNoRequests(assert, opened);
         } finally {
             removeCard(dir);
             await page.close();

@@ -10,9 +10,9 @@
 // view must take well under 5 % of a core.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { dirname, join } from "node:path";
 import {
-    PAGE, VERA_TTF, chooseFolder, foreignRequests, makeCard, openPage, removeCard, startBrowser, stopBrowser,
+    VERA_TTF, assertNoRequests, chooseFolder, makeCard, openPage, pageThreadBusy, removeCard, shotPath, startBrowser,
+    stopBrowser,
 } from "./harness.mjs";
 import {
     DEVICE_FRAMES, deviceFrames, differingPixels, framesShown, pageOrder, recordScreen, takeFrames, waitForFrames,
@@ -132,7 +132,7 @@ describe("the Screen view", { skip: started.skip }, () => {
             await waitForFrames(page, shown.length + 1);
             const [again] = await takeFrames(page, shown.length);
             assert.equal(differingPixels(again, native.frames[0]), 0, "the first frame again");
-            assert.deepEqual(foreignRequests(opened.requests), []);
+            await assertNoRequests(assert, opened);
             assert.deepEqual(opened.problems, []);
         } finally {
             await page.close();
@@ -191,22 +191,18 @@ describe("the Screen view", { skip: started.skip }, () => {
             assert.ok(Number.isInteger(look.scale) && look.scale >= 2, `scaled by ${look.scale}`);
             assert.equal(look.width * look.ratio, 320 * look.scale, "a whole number of device pixels a pixel");
             // As docs/web-screen.png shows it.
-            await (await page.$("#screen-view")).screenshot({ path: join(dirname(PAGE), "screen-view.png") });
+            await (await page.$("#screen-view")).screenshot({ path: shotPath("screen-view") });
             await page.focus("canvas.screen");
             await page.keyboard.press("Tab");
             assert.notEqual(await page.evaluate(() => document.activeElement.className), "screen", "Tab left the screen");
             // The page's thread over 5 s of an idle screen.
-            const client = await page.createCDPSession();
-            await client.send("Performance.enable");
-            const busy = async () => (await client.send("Performance.getMetrics")).metrics
-                .find((m) => m.name === "TaskDuration").value;
+            const busy = await pageThreadBusy(page, started);
             const before = await busy();
             const begun = Date.now();
             await new Promise((resolve) => setTimeout(resolve, 5000));
             const share = (await busy() - before) / ((Date.now() - begun) / 1000);
             t.diagnostic(`idle: the page's thread busy ${(share * 100).toFixed(2)} % of the time`);
             assert.ok(share < 0.05, `idle, the screen takes ${(share * 100).toFixed(1)} % of a core`);
-            await client.detach();
         } finally {
             await page.close();
         }

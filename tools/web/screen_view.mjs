@@ -46,6 +46,13 @@ export function makeScreenView(parts) {
         if (current)
             fit(current.canvas);
     });
+    // One listener for the page's life, made with the page: Chromium
+    // starts its gamepad service when the first is added, which held the
+    // page's thread for most of a second, at the end of a card's report.
+    window.addEventListener("gamepadconnected", (event) => {
+        if (current)
+            current.pads.push(event.gamepad.index);
+    });
 
     function showControls(module) {
         if (parts.controls.childElementCount > 0)
@@ -63,10 +70,8 @@ export function makeScreenView(parts) {
     }
 
     function stop() {
-        if (current) {
+        if (current)
             current.stopping = true;
-            window.removeEventListener("gamepadconnected", current.onPad);
-        }
         current = null;
     }
 
@@ -94,8 +99,6 @@ export function makeScreenView(parts) {
         const context = canvas.getContext("2d");
         const image = context.createImageData(WIDTH, HEIGHT);
         const pixels = new Uint32Array(image.data.buffer);
-        mine.onPad = (event) => mine.pads.push(event.gamepad.index);
-        window.addEventListener("gamepadconnected", mine.onPad);
         const live = () => mine === current;
         const view = {
             // 32-bit XRGB rows to the canvas's RGBA.
@@ -123,7 +126,6 @@ export function makeScreenView(parts) {
             ended(status) {
                 if (!live())
                     return;
-                window.removeEventListener("gamepadconnected", mine.onPad);
                 setState("ended", status === 0
                     ? "tavro has handed the console back to its menu (" + DEVICE.menuProgram + "), as Start does " +
                       "on the console."
