@@ -258,7 +258,7 @@ static const Card CARDS[] = {
          add_rules(s->card, "ogg /mnt/sd/bin/player\n");
          make_dir(s->card + "/bin");
          s->args = {"--sd", s->card, s->card};
-         s->warnings = {"warning: rule 1 \"ogg /mnt/sd/bin/player\": /mnt/sd/bin/player does not exist (looked for at " +
+         s->warnings = {"warning: rule 1 \"ogg /mnt/sd/bin/player\": /mnt/sd/bin/player is missing (looked for at " +
                         real_path(s->card) + "/bin/player)"};
      }},
     {"a launcher on the card without --sd", [](CardSetup *s) {

@@ -232,7 +232,7 @@ static const LongNameCase LONG_NAME_CASES[] = {
     {"a launcher looked for on the card", "gpe /mnt/sd/" + LONG + "/x.gpe\n", true,
      [](const std::string &card) { make_dir(card + "/" + LONG); },
      [](const std::string &card) -> Lines {
-         return {"warning: " + GPE_RULE + ": " + CARD_LAUNCHER + " does not exist (looked for at " +
+         return {"warning: " + GPE_RULE + ": " + CARD_LAUNCHER + " is missing (looked for at " +
                      real_path(card) + "/" + CUT + "/x.gpe)",
                  "note: " + GPE_RULE + " matches no file under TREE"};
      },

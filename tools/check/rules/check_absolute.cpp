@@ -12,22 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static bool is_missing(int error)
-{
-    return error == ENOENT || error == ENOTDIR;
-}
-
-// What keeps a launcher looked up with this result from starting, or ""
-// when it can be run.
-static std::string lookup_problem(int error, const struct stat &st, bool on_fat_card)
-{
-    if (is_missing(error))
-        return "does not exist";
-    if (error != 0)
-        return cannot_be_looked_at(error);
-    return executable_problem(st, on_fat_card);
-}
-
 // The card's path of a launcher under /mnt/sd, without the slashes that
 // lead it or end it: "" is the card's root.
 static std::string card_path(const std::string &launcher)
@@ -68,11 +52,11 @@ static void find_on_card(const std::string &name, const std::string &launcher, c
     // With a slash at its end, exec wants a folder.
     if (error == 0 && launcher.back() == '/' && !S_ISDIR(st.st_mode))
         error = ENOTDIR;
-    std::string problem = lookup_problem(error, st, true);
+    std::string problem = launcher_problem(error, st, true);
     std::string where = error == 0 ? "at " + shortened_path(at_mount(mount, found))
                                    : "looked for at " + shortened_path(at_mount(mount, rel));
     FindingFacts told = facts;
-    told.kind = problem.empty() ? "rules.launcher_found" : is_missing(error) ? "rules.launcher_missing"
+    told.kind = problem.empty() ? "rules.launcher_found" : problem == LAUNCHER_MISSING ? "rules.launcher_missing"
                                                                               : "rules.launcher_unusable";
     if (!problem.empty())
         warn(findings, name + " " + problem + " (" + where + ")", told);
@@ -101,8 +85,8 @@ void check_absolute(const LaunchRules *rules, int i, const std::string &mount, c
     // may or may not share.
     struct stat st = {};
     int error = stat(launcher.c_str(), &st) == 0 ? 0 : errno;
-    std::string problem = lookup_problem(error, st, false);
-    if (is_missing(error))
+    std::string problem = launcher_problem(error, st, false);
+    if (problem == LAUNCHER_MISSING)
         note(findings, name + " is not on this machine; not checked (it may be in the console's firmware)",
              rule_facts("rules.launcher_elsewhere", i, text));
     else if (!problem.empty())

@@ -1,6 +1,9 @@
 #include "rules/rules.h"
 
 #include "card/card.h"
+#include "start_file_kind.h"
+
+#include <cerrno>
 
 bool runs_itself(const char *launcher)
 {
@@ -31,4 +34,14 @@ std::string executable_problem(const struct stat &st, bool on_fat_card)
     if (S_ISREG(st.st_mode) && (on_fat_card || may_execute(st)))
         return "";
     return "is not an executable file";
+}
+
+std::string launcher_problem(int error, const struct stat &st, bool on_fat_card)
+{
+    // A part of the path that is a file is as missing as one that is not there.
+    if (error == ENOENT || error == ENOTDIR)
+        return LAUNCHER_MISSING;
+    if (error != 0)
+        return cannot_be_looked_at(error);
+    return executable_problem(st, on_fat_card);
 }

@@ -47,6 +47,11 @@ bool may_execute(const struct stat &st);
 // console's FAT card every file may run, whatever this machine's copy of
 // it says.
 std::string executable_problem(const struct stat &st, bool on_fat_card);
+// What keeps a launcher looked up with this result (the error of its
+// stat, or 0 and what it found) from starting: LAUNCHER_MISSING, why it
+// could not be looked at, or executable_problem; "" when it can be run.
+const std::string LAUNCHER_MISSING = "is missing";
+std::string launcher_problem(int error, const struct stat &st, bool on_fat_card);
 
 // A folder that uses a relative launcher: whether the launcher is there,
 // and the line that says where it would be and what it is.

@@ -7,17 +7,6 @@
 
 #include <cerrno>
 
-// What keeps the launcher looked up with this result from starting, or
-// "" when it may run.
-static std::string use_problem(int error, const struct stat &st, bool on_card)
-{
-    if (error == ENOENT)
-        return "is missing";
-    if (error != 0)
-        return cannot_be_looked_at(error);
-    return executable_problem(st, on_card);
-}
-
 // A relative launcher is looked for in the folder where it is used; on
 // the card, as FAT looks names up, whatever their case, and as FAT lets
 // every file run.
@@ -37,7 +26,7 @@ void record_relative_use(Walk *walk, FolderVisit *folder, int rule)
     else if (fstatat(dirfd, launcher, &st, 0) != 0)
         error = errno;
     std::string where = both_names(place.rel + (found.empty() ? launcher : found), place.console_rel + launcher);
-    std::string problem = use_problem(error, st, walk->console_view);
+    std::string problem = launcher_problem(error, st, walk->console_view);
     walk->uses->by_rule[rule].relative_uses.push_back(
         {problem.empty(), where + " " + (problem.empty() ? "is there" : problem)});
 }
