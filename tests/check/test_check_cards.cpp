@@ -332,9 +332,9 @@ static const Card CARDS[] = {
          make_fifo(s->card + "/pipe.run");
          s->warnings = {"warning: pipe.run: a FIFO; tavro lists it as a file"};
      }},
-    {"a device file", [](CardSetup *s) {
+    {"a character device", [](CardSetup *s) {
          make_symlink("/dev/null", s->card + "/null.run");
-         s->warnings = {"warning: null.run: a device file; tavro lists it as a file"};
+         s->warnings = {"warning: null.run: a character device; tavro lists it as a file"};
      }},
     {"a socket", [](CardSetup *s) {
          make_socket(s->card + "/s");

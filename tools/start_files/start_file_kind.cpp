@@ -9,10 +9,35 @@
 // A start file that is there but no regular file, by kind: what tavro
 // does at start with it, as the browser shows when run on one. Local to
 // this file, as tools/check has a struct of the same name.
+// The kinds by name, once for every line that names one.
+namespace {
+struct KindName {
+    mode_t type;
+    KindWords words;
+};
+}  // namespace
+
+static const KindName KIND_NAMES[] = {
+    {S_IFIFO, {"a FIFO", "FIFOs"}},
+    {S_IFDIR, {"a folder", "folders"}},
+    {S_IFSOCK, {"a socket", "sockets"}},
+    {S_IFCHR, {"a character device", "character devices"}},
+    {S_IFBLK, {"a block device", "block devices"}},
+};
+
+const KindWords *kind_words(mode_t mode)
+{
+    for (const KindName &kind : KIND_NAMES)
+        if ((mode & S_IFMT) == kind.type)
+            return &kind.words;
+    return nullptr;
+}
+
+// A start file that is there but no regular file, by kind: what tavro
+// does at start with it, as the browser shows when run on one.
 namespace {
 struct OtherKind {
     mode_t type;
-    const char *what;
     bool may_block;
     std::string font;   // when it is Vera.ttf
     std::string rules;  // when it is tavro.conf
@@ -20,16 +45,14 @@ struct OtherKind {
 }  // namespace
 
 static const OtherKind OTHER_KINDS[] = {
-    {S_IFIFO, "a FIFO", true, BLOCKS_AT_START, BLOCKS_AT_START},
-    {S_IFDIR, "a folder", false, "SDL_ttf cannot load it; " + BACK_TO_MENU,
-     "tavro reads it as an empty file; " + NO_FILE_STARTS},
-    {S_IFSOCK, "a socket", false, "it cannot be opened; " + BACK_TO_MENU, "it cannot be opened; " + NO_FILE_STARTS},
-    {S_IFCHR, "a character device", true,
+    {S_IFIFO, true, BLOCKS_AT_START, BLOCKS_AT_START},
+    {S_IFDIR, false, "SDL_ttf cannot load it; " + BACK_TO_MENU, "tavro reads it as an empty file; " + NO_FILE_STARTS},
+    {S_IFSOCK, false, "it cannot be opened; " + BACK_TO_MENU, "it cannot be opened; " + NO_FILE_STARTS},
+    {S_IFCHR, true,
      "tavro reads the font from it at start; a terminal blocks it there, and what cannot load sends tavro back to "
      "the menu",
      "tavro reads its rules from it at start; a terminal blocks it there"},
-    {S_IFBLK, "a block device", false, "tavro reads the font from it at start",
-     "tavro reads its rules from it at start"},
+    {S_IFBLK, false, "tavro reads the font from it at start", "tavro reads its rules from it at start"},
 };
 
 static const SymlinkWords TO_NOTHING = {"a symlink to nothing", "symlinks to nothing"};
@@ -74,7 +97,7 @@ static StartFileKind other_kind(mode_t mode, StartFile file)
     StartFileKind kind;
     for (const OtherKind &other : OTHER_KINDS) {
         if ((mode & S_IFMT) == other.type) {
-            kind.what = other.what + std::string(", not a regular file");
+            kind.what = kind_words(other.type)->one + std::string(", not a regular file");
             kind.then = file == START_FONT ? other.font : other.rules;
             kind.may_block = other.may_block;
             return kind;

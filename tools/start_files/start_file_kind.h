@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 // What tavro does then, for every line that ends in it.
 // Without a font it can open.
@@ -38,5 +39,12 @@ struct SymlinkWords {
     const char *one, *many;
 };
 const SymlinkWords *dead_symlink(int error);
+// What an entry of a kind other than a regular file is called, for one
+// and for several ("a FIFO", "FIFOs"); null for a regular file, a
+// symlink or a kind without a name here.
+struct KindWords {
+    const char *one, *many;
+};
+const KindWords *kind_words(mode_t mode);
 // "cannot be looked at (reason)": a stat that failed with error.
 std::string cannot_be_looked_at(int error);

@@ -45,12 +45,11 @@ bool odd_kind(int dirfd, const char *name, struct stat *target, OddKind *kind)
         return odd(kind, "a folder that readdir gives no type; tavro lists it as a file and does not enter it",
                    "folders that readdir gives no type; tavro lists them as files and does not enter them",
                    "walk.untyped_folder");
-    if (S_ISFIFO(target->st_mode))
-        return odd(kind, "a FIFO; tavro lists it as a file", "FIFOs; tavro lists them as files", "walk.fifo");
-    if (S_ISSOCK(target->st_mode))
-        return odd(kind, "a socket; tavro lists it as a file", "sockets; tavro lists them as files", "walk.socket");
-    if (S_ISCHR(target->st_mode) || S_ISBLK(target->st_mode))
-        return odd(kind, "a device file; tavro lists it as a file", "device files; tavro lists them as files",
-                   "walk.device");
+    if (const KindWords *words = S_ISREG(target->st_mode) ? nullptr : kind_words(target->st_mode)) {
+        const char *fact = S_ISFIFO(target->st_mode) ? "walk.fifo" : S_ISSOCK(target->st_mode) ? "walk.socket"
+                                                                                             : "walk.device";
+        return odd(kind, words->one + std::string("; tavro lists it as a file"),
+                   words->many + std::string("; tavro lists them as files"), fact);
+    }
     return false;
 }

@@ -1,25 +1,11 @@
 #include "write/write_steps.h"
 
+#include "start_file_kind.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-
-// This file's own: tools/start_files has another struct of this name.
-namespace {
-struct OtherKind {
-    mode_t type;
-    const char *what;
-};
-}  // namespace
-
-static const OtherKind OTHER_KINDS[] = {
-    {S_IFDIR, "a folder"},
-    {S_IFIFO, "a FIFO"},
-    {S_IFSOCK, "a socket"},
-    {S_IFCHR, "a character device"},
-    {S_IFBLK, "a block device"},
-};
 
 std::string refusal_of(const struct stat &st)
 {
@@ -33,9 +19,8 @@ std::string refusal_of(const struct stat &st)
                " names (hard links), and only this one would get the new bytes";
     if (S_ISREG(st.st_mode))
         return "";
-    for (const OtherKind &kind : OTHER_KINDS)
-        if ((st.st_mode & S_IFMT) == kind.type)
-            return std::string("it is ") + kind.what + ", not a regular file";
+    if (const KindWords *kind = kind_words(st.st_mode))
+        return std::string("it is ") + kind->one + ", not a regular file";
     return "it is not a regular file";
 }
 
