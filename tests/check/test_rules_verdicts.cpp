@@ -13,6 +13,10 @@
 //     file and calls not fixable, the fixer names as not fixed; each it
 //     mends (a pair swapped, a star dropped) the check found and called
 //     fixable.
+// card_rules/ holds each tavro.conf that the tests of tests/check start
+// tavro-check on, a file each, named by the start of its MD5 (temporary
+// folders in them written /media/card); a card with a new tavro.conf
+// belongs there too.
 #include "fix/fix.h"
 #include "rules/rules_steps.h"
 #include "start/start.h"
