@@ -13,8 +13,14 @@
 //     file and calls not fixable, the fixer names as not fixed; each it
 //     mends (a pair swapped, a star dropped) the check found and called
 //     fixable.
+// card_rules/ holds each tavro.conf that the tests of tests/check start
+// tavro-check on, a file each, named by the start of its MD5 (temporary
+// folders in them written /media/card); a card with a new tavro.conf
+// belongs there too.
 #include "fix/fix.h"
 #include "rules/rules_steps.h"
+#include "start/start.h"
+#include "write/write.h"
 
 #include "caught_stdout.h"
 #include "temp_tree.h"
@@ -260,6 +266,82 @@ TEST(RulesVerdicts, ASeparatorTheFixerLeavesIsTheOneTheCheckTells)
               verdict + ": left as it is, since it does not stand alone between two words of its line");
     EXPECT_EQ(fix.fixed, text);
 
+}
+
+// --fix respells a suffix in the card's view only, from a walk with the
+// fixed file's rules: sure where they are these rules.
+struct CaseRow {
+    const char *what;
+    std::string text;
+    int rule;  // the rule, counted from 0, whose names end in "GPE"
+    std::string mount;
+    bool fixable;
+    bool replaceable = true;  // the writer would replace tavro.conf
+};
+
+const CaseRow CASE_ROWS[] = {
+    {"in the card's view", "gpe *\n", 0, "/mnt/card", true},
+    {"in this machine's view", "gpe *\n", 0, "", false},
+    // Past the tenth pair: the rules tavro reads stay as they are.
+    {"a comment --fix cuts after the rules",
+     "gpe *\ns1 x\ns2 x\ns3 x\ns4 x\ns5 x\ns6 x\ns7 x\ns8 x\ns9 x\n# games\n", 0, "/mnt/card", true},
+    // Other rules, another walk: the check does not know what it finds.
+    {"a comment --fix cuts among the rules", "gpe *\n# games\n", 0, "/mnt/card", false},
+    {"a rule before it that --fix mends", "*.txt /bin/cat\ngpe *\n", 1, "/mnt/card", false},
+    {"a tavro.conf the writer refuses", "gpe *\n", 0, "/mnt/card", false, false},
+};
+
+TEST(RulesVerdicts, ACaseWarningIsFixableWhereFixRespellsTheSuffix)
+{
+    for (const CaseRow &row : CASE_ROWS) {
+        SCOPED_TRACE(row.what);
+        Findings found;
+        RulesText told = scan_rules_text(row.text, row.replaceable, &found);
+        Loaded loaded(row.text);
+        ASSERT_GT(loaded.rules.count, row.rule);
+        RuleUses uses;
+        RuleUse &use = uses.by_rule[row.rule];
+        use.case_only = "Tetris.GPE";
+        use.case_spellings = {{"GPE", false}};
+        found.clear();
+        check_rules(&loaded.rules, uses, row.mount, told, &found);
+        const Finding *cased = nullptr;
+        for (const Finding &f : found)
+            cased = f.facts.kind == "rules.case" ? &f : cased;
+        ASSERT_NE(cased, nullptr);
+        EXPECT_EQ(cased->facts.fixable, row.fixable) << cased->text;
+        EXPECT_EQ(cased->facts.line, row.rule + 1);
+    }
+}
+
+// A cut-off run's file the next --fix removes: where it reads tavro.conf
+// and may replace it, and the file is one such a run leaves.
+TEST(RulesVerdicts, ALeftoverIsFixableWhereFixRemovesIt)
+{
+    struct Row {
+        const char *what;
+        bool folder;  // the leftover's name is a folder's
+        bool replaceable;
+        bool fixable;
+    };
+    for (const Row &row : {Row{"a plain leftover", false, true, true}, Row{"a folder of that name", true, true, false},
+                           Row{"a tavro.conf the writer refuses", false, false, false}}) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        ScopedChdir in(dir.path);
+        if (row.folder)
+            make_dir(dir / RULES_TEMPORARY);
+        else
+            write_file(dir / RULES_TEMPORARY, "gpe");
+        RulesText told;
+        told.fix_reads = true;
+        told.replaceable = row.replaceable;
+        Findings found;
+        check_leftovers(told, &found);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].facts.kind, "start.leftover");
+        EXPECT_EQ(found[0].facts.fixable, row.fixable);
+    }
 }
 
 }  // namespace

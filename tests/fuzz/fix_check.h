@@ -1,4 +1,4 @@
-// tavro-check's fixer (tools/check/fix_rules.h) on one fuzz input, held
+// tavro-check's fixer (tools/check/fix/fix.h) on one fuzz input, held
 // to what any fix must keep: the fixed file reads as the reference reads
 // it and holds nothing the fixer mends, the lines that were right come
 // through unchanged and in order, and fixing it again changes nothing.

@@ -20,7 +20,9 @@ const size_t TOKENS_KEPT = 2 * TOKENS_READ;
 // For --fix, which holds every token.
 const size_t EVERY_TOKEN = static_cast<size_t>(-1);
 
-// What a token is, by its bytes and its place.
+// What a token is, by its bytes and its place. One longer than
+// LONGEST_TOKEN is told by each reading's stop, as the marks before the
+// first token make it so only as tavro reads the file.
 enum TokenKind {
     TOKEN_PLAIN,
     TOKEN_MARK,           // nothing but the byte-order marks that begin the file

@@ -13,11 +13,8 @@
 struct TextFix {
     bool writes = false;     // --fix writes the file anew; false when it leaves it whole
     bool reencodes = false;  // from UTF-16: tavro's reading of the bytes goes whole
-    // The reading whose cuts and mends --fix makes: the text's own, or
-    // the re-encoded text's.
-    RulesReading decoded;
 };
-TextFix text_fix(const std::string &text, const RulesReading &reading, bool fix_writes);
+TextFix text_fix(const std::string &text, const RulesReading &reading, bool replaceable);
 // Whether --fix mends each kind of finding of the text's reading.
 bool mends_stop(const TextFix &fix, const RulesToken &stopper);
 bool mends_lost(const TextFix &fix, const RulesReading &reading, const RulesToken &token);

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-TextFix text_fix(const std::string &text, const RulesReading &reading, bool fix_writes)
+TextFix text_fix(const std::string &text, const RulesReading &reading, bool replaceable)
 {
     TextFix fix;
-    if (!fix_writes)
+    if (!replaceable)
         return fix;
     // Without a NUL or a UTF-16 mark after the UTF-8 ones, decoding only
     // drops those: the text's own reading is the one --fix mends.
@@ -16,9 +16,8 @@ TextFix text_fix(const std::string &text, const RulesReading &reading, bool fix_
     DecodedRules decoded = decode_rules_bytes(text);
     if (!decoded.not_sure.empty() || decoded.utf16.empty())
         return fix;
-    fix.decoded = read_rules_text(decoded.text);
     fix.reencodes = true;
-    fix.writes = fix.decoded.mark_line == 0;
+    fix.writes = read_rules_text(decoded.text).mark_line == 0;
     return fix;
 }
 
