@@ -337,7 +337,7 @@ TEST(RulesVerdicts, ALeftoverIsFixableWhereFixRemovesIt)
         told.fix_reads = true;
         told.replaceable = row.replaceable;
         Findings found;
-        check_leftovers(told, &found);
+        check_leftovers(CheckPlaces(), told, &found);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].facts.kind, "start.leftover");
         EXPECT_EQ(found[0].facts.fixable, row.fixable);
