@@ -31,7 +31,14 @@ void rules_text_findings(const std::string &text, const RulesReading &reading, c
 void find_shift(const RulesReading &reading, RulesText *text);
 
 // The facts of a finding on rule i.
-FindingFacts rule_facts(const char *kind, int i, const RulesText &text, bool fixable = false);
+inline FindingFacts rule_facts(const char *kind, int i, const RulesText &text, bool fixable = false)
+{
+    FindingFacts facts;
+    facts.kind = kind;
+    facts.line = text.rule_line[i];
+    facts.fixable = fixable;
+    return facts;
+}
 // A suffix with a "/", which never matches.
 void warn_slash(const LaunchRules *rules, int i, const RulesText &text, Findings *findings);
 // A suffix written as a glob.
