@@ -377,7 +377,8 @@ TEST(CheckFix, ALeftoverOfACutOffRunIsWarnedOfAndTheNextFixRemovesIt)
         EXPECT_EQ(check.warnings, warnings) << check.out;
 
         CheckRun fix = run_check({"--fix", card.start, card.tree});
-        std::string writer = l.line == nullptr ? "" : l.line + std::string("\ntavro.conf needs no change; nothing written.\n");
+        std::string writer =
+            l.line == nullptr ? "" : l.line + std::string("\ntavro.conf needs no change; nothing written.\n");
         std::string remains = l.removed || l.warning == nullptr ? "" : l.warning + std::string("\n");
         EXPECT_EQ(fix.exit_code, remains.empty() ? 0 : 1) << fix.out;
         EXPECT_EQ(fix.out, "Nothing to fix in tavro.conf.\n" + writer + FIXED_REPORT +

@@ -120,7 +120,8 @@ int back_up_rules(int folder, const std::string &old_bytes, mode_t mode, RulesRe
     std::string kept = holding_already(folder, names, old_bytes);
     if (!kept.empty()) {
         replacement->backup = kept;
-        replacement->lines.push_back(replacement->name + "'s backup is " + kept + ", which holds the same bytes already.");
+        replacement->lines.push_back(replacement->name + "'s backup is " + kept +
+                                     ", which holds the same bytes already.");
         return 1;
     }
     std::vector<std::string> taken;

@@ -59,9 +59,9 @@ static int put_in_place(int folder, const std::string &old_bytes, RulesReplaceme
         discard_temporary(folder, &failed);
         return fail_step(replacement, failed, RULES_UNCHANGED);
     }
-    // The last look, and nothing on the card between it and the rename:
-    // an edit saved in that moment is lost all the same (see
-    // docs/tavro-check.md). Other runs of --fix are locked out.
+    // The last look, with nothing between it and the rename but the close
+    // of what it read: an edit saved in that moment is lost all the same
+    // (docs/tavro-check.md). Other runs of --fix are locked out.
     if (!still_old(folder, old_bytes, "while the new one was written", replacement)) {
         StepFailure removal;
         discard_temporary(folder, &removal);

@@ -64,8 +64,8 @@ int flush_folder(int folder, StepFailure *failed);
 // that says it. 1 when kept; 0 when not, with the lines why.
 int back_up_rules(int folder, const std::string &old_bytes, mode_t mode, RulesReplacement *replacement);
 
-// The temporary files a cut-off run left, removed (a name already gone
-// is removed too: another run got there first). What holds such a name
+// The temporary files a cut-off run left, removed (one gone meanwhile is
+// no fault: its name is free). What holds such a name
 // but is NOT_LEFT_BY_A_RUN is left as it is: before a write the replace
 // is refused, since the writer needs the name; with nothing to write a
 // line names it. 1 when the replace may go on; 0 when not, with the lines
