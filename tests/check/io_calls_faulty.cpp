@@ -12,7 +12,9 @@
 //   short: a write of half the bytes asked;
 //   change: a byte appended to the file named by TAVRO_FIX_CHANGE (made
 //           if missing), then the call, as if another program wrote that
-//           file meanwhile.
+//           file meanwhile;
+//   remove: the file named by TAVRO_FIX_CHANGE removed, then the call, as
+//           if another program removed it meanwhile.
 // TAVRO_FIX_TRACE=FILE appends a line per call to FILE: "STEP N", and the
 // name for an open, an fstatat or an unlink, the new name for a rename.
 #include "write/io_calls.h"
@@ -117,6 +119,15 @@ void change_file()
     close(fd);
 }
 
+void remove_file()
+{
+    const char *path = getenv("TAVRO_FIX_CHANGE");
+    if (path == nullptr || unlink(path) != 0) {
+        fprintf(stderr, "fix_io_faulty: cannot remove \"%s\"\n", path == nullptr ? "" : path);
+        _exit(125);
+    }
+}
+
 enum Plan { MAKE, FAIL, HALF, KILL_AFTER };
 
 // What to do at this call of step; errno is set for FAIL.
@@ -139,6 +150,10 @@ Plan plan(int step, const char *name = nullptr)
             return HALF;
         if (f.action == "change") {
             change_file();
+            return MAKE;
+        }
+        if (f.action == "remove") {
+            remove_file();
             return MAKE;
         }
         errno = atoi(f.action.c_str());

@@ -1,9 +1,9 @@
 // The writer of --fix with a fault at each of its calls on files, through
 // the seam fix_writer_probe links: an error at each call (step × errno),
 // SIGKILL before and after each call and then a second run, a removal
-// that fails, tavro.conf written by someone else meanwhile, a second run
-// while the first is stopped at each call, and a rename that keeps
-// failing. Every fault leaves tavro.conf old byte for byte or new whole,
+// that fails or finds the file gone, tavro.conf written by someone else
+// meanwhile, a second run while the first is stopped at each call, and a
+// rename that keeps failing. Every fault leaves tavro.conf old byte for byte or new whole,
 // and never an empty or partial backup: only its temporary file may be
 // cut short.
 #include "fix_probe.h"
@@ -314,6 +314,43 @@ TEST(FixFaults, RemovalsThatFailAreSaid)
             EXPECT_EQ(bytes_of(after, RULES_TEMPORARY), "half of a");
         }
         EXPECT_EQ(after.size(), r.files_after) << names_in(after);
+    }
+}
+
+// A file another program removed just before the writer removes it
+// (ENOENT) leaves its name free: no failure, and nothing to delete.
+struct Gone {
+    const char *what;
+    bool leftover;      // a cut-off run's tavro.conf.tavro-check-new is there first
+    const char *fault;  // the unlink, and the step that makes it
+    const std::string *file;
+    const char *result;
+    std::vector<std::string> not_said;
+};
+
+const Gone GONE[] = {
+    {"the leftover of a cut-off run", true, "unlink 1 remove", &RULES_TEMPORARY, "written",
+     {"Could not", "Removed", "delete it"}},
+    {"the unfinished new file", false, "write 2 28,unlink 1 remove", &RULES_TEMPORARY, "failed",
+     {"Could not remove", "delete it"}},
+    {"the unfinished backup", false, "write 1 28,unlink 1 remove", &BACKUP_TEMPORARY, "failed",
+     {"Could not remove", "delete it"}},
+};
+
+TEST(FixFaults, ARemovalOfWhatIsGoneIsNoFault)
+{
+    for (const Gone &g : GONE) {
+        SCOPED_TRACE(g.what);
+        Card card;
+        if (g.leftover)
+            write_file(card.dir / RULES_TEMPORARY, "half of a");
+        ProbeRun run = run_probe(card.path(), NEW,
+                                 {std::string("TAVRO_FIX_FAULT=") + g.fault, "TAVRO_FIX_CHANGE=" + card.dir / *g.file});
+        EXPECT_EQ(run.result, g.result) << joined(run);
+        for (const std::string &text : g.not_said)
+            EXPECT_FALSE(says(run, text)) << joined(run);
+        FolderState state = folder_state(card.path());
+        EXPECT_EQ(state.count(*g.file), 0u) << names_in(state);
     }
 }
 
