@@ -3,9 +3,9 @@
 // SIGKILL before and after each call and then a second run, a removal
 // that fails or finds the file gone, tavro.conf written by someone else
 // meanwhile, a second run while the first is stopped at each call, and a
-// rename that keeps failing. Every fault leaves tavro.conf old byte for byte or new whole,
-// and never an empty or partial backup: only its temporary file may be
-// cut short.
+// rename that keeps failing. Every fault leaves tavro.conf old byte for
+// byte or new whole, and never an empty or partial backup: only its
+// temporary file may be cut short.
 #include "fix_probe.h"
 
 #include "temp_tree.h"
