@@ -18,21 +18,75 @@
 // Exit code of the child when the namespace could not be made.
 static const int NO_NAMESPACE = 124;
 
+std::vector<std::string> probe_argv(const std::string &folder, const std::string &new_bytes, const TempDir &inputs)
+{
+    write_file(inputs / "new", new_bytes, 0644);
+    return {FIX_WRITER_PROBE, folder, inputs / "new"};
+}
+
 ProbeRun run_probe(const std::string &folder, const std::string &new_bytes, const std::vector<std::string> &env,
-                   const std::string *old_bytes)
+                   const std::string *old_bytes, bool as_nobody)
 {
     TempDir inputs;
-    write_file(inputs / "new", new_bytes);
-    std::vector<std::string> argv{FIX_WRITER_PROBE, folder, inputs / "new"};
+    std::vector<std::string> argv = probe_argv(folder, new_bytes, inputs);
     if (old_bytes != nullptr) {
-        write_file(inputs / "old", *old_bytes);
+        write_file(inputs / "old", *old_bytes, 0644);
         argv.push_back(inputs / "old");
     }
-    ChildResult child = run_in_child([&] {
-        umask(022);
-        return exec_in(argv, "/", env);
-    });
+    if (as_nobody) {
+        // The build tree may sit where nobody cannot reach it.
+        chmod(inputs.path.c_str(), 0755);
+        argv[0] = inputs / "fix_writer_probe";
+        copy_file(FIX_WRITER_PROBE, argv[0], 0755);
+    }
+    ChildResult child = run_in_child(
+        [&] {
+            umask(022);
+            return exec_in(argv, "/", env);
+        },
+        as_nobody);
     return probe_result(child);
+}
+
+StoppedRun::~StoppedRun()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool StoppedRun::start(const std::vector<std::string> &argv, const std::vector<std::string> &env)
+{
+    std::string out = files / "stdout", err = files / "stderr";
+    pid = fork();
+    if (pid == 0) {
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (o < 0 || e < 0 || dup2(o, STDOUT_FILENO) < 0 || dup2(e, STDERR_FILENO) < 0)
+            _exit(124);
+        umask(022);
+        _exit(exec_in(argv, "/", env));
+    }
+    if (pid < 0 || waitpid(pid, &status, WUNTRACED) != pid)
+        throw std::runtime_error("cannot start or wait for " + argv[0]);
+    if (WIFSTOPPED(status))
+        return true;
+    pid = -1;
+    return false;
+}
+
+ChildResult StoppedRun::finish(std::string *err)
+{
+    if (pid > 0) {
+        kill(pid, SIGCONT);
+        if (waitpid(pid, &status, 0) != pid)
+            throw std::runtime_error("cannot wait for a stopped run");
+        pid = -1;
+    }
+    if (err != nullptr)
+        *err = read_file(files / "stderr");
+    return {status, read_file(files / "stdout")};
 }
 
 ProbeRun probe_result(const ChildResult &child)

@@ -24,9 +24,34 @@ struct ProbeRun {
 
 // The probe on folder's tavro.conf with new_bytes, umask 022, the extra
 // VAR=value settings in its environment. With old_bytes, those are the
-// bytes the fix read; without, the probe reads tavro.conf first.
+// bytes the fix read; without, the probe reads tavro.conf first. With
+// as_nobody, a copy of it runs as uid 65534.
 ProbeRun run_probe(const std::string &folder, const std::string &new_bytes,
-                   const std::vector<std::string> &env = {}, const std::string *old_bytes = nullptr);
+                   const std::vector<std::string> &env = {}, const std::string *old_bytes = nullptr,
+                   bool as_nobody = false);
+// The probe's command line for that, its input file made in inputs.
+std::vector<std::string> probe_argv(const std::string &folder, const std::string &new_bytes,
+                                    const TempDir &inputs);
+
+// A program that stops itself on the way (the seam's "stop" action), so
+// that the test can do something while it stands there, then lets it go
+// on. Its stdout and stderr go to files of its own; it is killed if the
+// test ends first.
+struct StoppedRun {
+    pid_t pid = -1;
+    TempDir files;
+    int status = -1;  // its wait status once it has ended
+    StoppedRun() = default;
+    StoppedRun(const StoppedRun &) = delete;
+    StoppedRun &operator=(const StoppedRun &) = delete;
+    ~StoppedRun();
+    // Starts argv with the VAR=value settings and umask 022, and waits
+    // until it stops or ends: true when it stands stopped.
+    bool start(const std::vector<std::string> &argv, const std::vector<std::string> &env);
+    // Lets it go on and waits for its end; its stdout, and its stderr
+    // in *err where asked.
+    ChildResult finish(std::string *err = nullptr);
+};
 // What a probe run printed, read back from its output and status (also
 // when a child ran it and printed what it printed).
 ProbeRun probe_result(const ChildResult &child);

@@ -3,34 +3,58 @@
 //
 // TAVRO_FIX_FAULT="STEP N ACTION[,STEP N ACTION...]" acts at the Nth call
 // (from 1) of STEP: open, read, write, fchmod, fsync, close, rename,
-// rename_noreplace, unlink or fsync_folder. ACTION is
+// rename_noreplace, unlink, fsync_folder, fstatat, fstat, list (the
+// folder's names read) or flock. ACTION is
 //   a number: the call fails with that errno and is not made;
 //   kill: SIGKILL before the call; kill_after: SIGKILL once it is made;
+//   stop: SIGSTOP before the call, so that a test can run something else
+//         while this run is at that point, and then let it go on;
 //   short: a write of half the bytes asked;
 //   change: a byte appended to the file named by TAVRO_FIX_CHANGE (made
 //           if missing), then the call, as if another program wrote that
-//           file meanwhile.
+//           file meanwhile;
+//   remove: the file named by TAVRO_FIX_CHANGE removed, then the call, as
+//           if another program removed it meanwhile.
 // TAVRO_FIX_TRACE=FILE appends a line per call to FILE: "STEP N", and the
-// name for an open or an unlink, the new name for a rename.
+// name for an open, an fstatat or an unlink, the new name for a rename.
 #include "write/io_calls.h"
 
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-enum Step { OPEN, READ, WRITE, FCHMOD, FSYNC, CLOSE, RENAME, NO_REPLACE, UNLINK, FSYNC_FOLDER, STEPS };
-const char *const STEP_NAMES[STEPS] = {"open",  "read",   "write",           "fchmod", "fsync",
-                                       "close", "rename", "rename_noreplace", "unlink", "fsync_folder"};
+enum Step {
+    OPEN,
+    READ,
+    WRITE,
+    FCHMOD,
+    FSYNC,
+    CLOSE,
+    RENAME,
+    NO_REPLACE,
+    UNLINK,
+    FSYNC_FOLDER,
+    FSTATAT,
+    FSTAT,
+    LIST,
+    FLOCK,
+    STEPS
+};
+const char *const STEP_NAMES[STEPS] = {"open",   "read",         "write",   "fchmod", "fsync", "close", "rename",
+                                       "rename_noreplace", "unlink", "fsync_folder", "fstatat", "fstat", "list",
+                                       "flock"};
 
 struct Fault {
     int step;
@@ -95,6 +119,15 @@ void change_file()
     close(fd);
 }
 
+void remove_file()
+{
+    const char *path = getenv("TAVRO_FIX_CHANGE");
+    if (path == nullptr || unlink(path) != 0) {
+        fprintf(stderr, "fix_io_faulty: cannot remove \"%s\"\n", path == nullptr ? "" : path);
+        _exit(125);
+    }
+}
+
 enum Plan { MAKE, FAIL, HALF, KILL_AFTER };
 
 // What to do at this call of step; errno is set for FAIL.
@@ -107,12 +140,20 @@ Plan plan(int step, const char *name = nullptr)
             continue;
         if (f.action == "kill")
             raise(SIGKILL);
+        if (f.action == "stop") {
+            raise(SIGSTOP);
+            return MAKE;
+        }
         if (f.action == "kill_after")
             return KILL_AFTER;
         if (f.action == "short")
             return HALF;
         if (f.action == "change") {
             change_file();
+            return MAKE;
+        }
+        if (f.action == "remove") {
+            remove_file();
             return MAKE;
         }
         errno = atoi(f.action.c_str());
@@ -194,4 +235,37 @@ int io_unlinkat(int folder, const char *name)
 int io_fsync_folder(int folder)
 {
     return at<int>(plan(FSYNC_FOLDER), [&] { return fsync(folder); });
+}
+
+int io_fstatat(int folder, const char *name, struct stat *st, int flags)
+{
+    return at<int>(plan(FSTATAT, name), [&] { return fstatat(folder, name, st, flags); });
+}
+
+int io_fstat(int fd, struct stat *st)
+{
+    return at<int>(plan(FSTAT), [&] { return fstat(fd, st); });
+}
+
+int io_list_folder(int folder, std::vector<std::string> *names)
+{
+    return at<int>(plan(LIST), [&] {
+        names->clear();
+        int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
+        if (dir == nullptr) {
+            if (fd >= 0)
+                close(fd);
+            return -1;
+        }
+        while (const dirent *entry = readdir(dir))
+            names->push_back(entry->d_name);
+        closedir(dir);
+        return 0;
+    });
+}
+
+int io_flock(int fd, int operation)
+{
+    return at<int>(plan(FLOCK), [&] { return flock(fd, operation); });
 }

@@ -1,7 +1,7 @@
 // tavro-check --fix and --diff on small cards, end to end: the Notepad
-// card's diff and its fix, a second fix, a tavro.conf with other names
-// refused, a clean card, the case remedy as the walk weighs it, and what
-// a cut-off run left.
+// card's diff and its fix, a second fix, a tavro.conf with other names or
+// read-only refused, a clean card, the case remedy as the walk weighs it,
+// what a cut-off run left, and a report that cannot be written.
 #include "check_run.h"
 
 #include "fix_probe.h"
@@ -10,11 +10,14 @@
 
 #include "child.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -327,36 +330,162 @@ TEST(CheckFix, ASuffixsCaseIsChangedOnlyWhereTheCardShowsItIsSure)
 // --- what a cut-off --fix left --------------------------------------------
 
 struct Leftover {
+    const char *what;
     const char *name;
-    const char *warning;
+    bool folder;          // a folder under that name, not a file
+    const char *warning;  // the plain check's, or nullptr
+    const char *line;     // what --fix says of it, with nothing to fix, or nullptr
+    bool removed;
 };
 
 const Leftover LEFTOVERS[] = {
-    {"tavro.conf.new",
-     "warning: tavro.conf.new: left by a tavro-check --fix that was cut off; tavro never reads it, and tavro.conf "
-     "holds what it held before that run: tavro-check --fix removes it, or delete it"},
-    {"tavro.conf.bak.new",
-     "warning: tavro.conf.bak.new: an unfinished backup, left by a tavro-check --fix that was cut off; tavro never "
-     "reads it, and tavro.conf holds what it held before that run: tavro-check --fix removes it, or delete it"},
+    {"a cut-off run's new tavro.conf", "tavro.conf.tavro-check-new", false,
+     "warning: tavro.conf.tavro-check-new: left by a tavro-check --fix that was cut off; tavro never reads it, and "
+     "tavro.conf holds what it held before that run: tavro-check --fix removes it, or delete it",
+     "Removed tavro.conf.tavro-check-new, left by a run that was cut off.", true},
+    {"a cut-off run's backup", "tavro.conf.tavro-check-bak", false,
+     "warning: tavro.conf.tavro-check-bak: an unfinished backup, left by a tavro-check --fix that was cut off; tavro "
+     "never reads it, and tavro.conf holds what it held before that run: tavro-check --fix removes it, or delete it",
+     "Removed tavro.conf.tavro-check-bak, left by a run that was cut off.", true},
+    {"a folder no run made", "tavro.conf.tavro-check-new", true,
+     "warning: tavro.conf.tavro-check-new: in the way of tavro-check --fix, and no run of tavro-check left it there: "
+     "--fix leaves it as it is, and writes nothing while it is there; move it away",
+     "Left tavro.conf.tavro-check-new as it is: no run of tavro-check left it there; move it away before the next "
+     "--fix.",
+     false},
+    // The names of the owner's drafts and copies, which older builds of
+    // --fix used and removed.
+    {"the owner's tavro.conf.new", "tavro.conf.new", false, nullptr, nullptr, false},
+    {"the owner's tavro.conf.bak.new", "tavro.conf.bak.new", false, nullptr, nullptr, false},
 };
 
+// The check and --fix say the same of each: removed, or left and why.
 TEST(CheckFix, ALeftoverOfACutOffRunIsWarnedOfAndTheNextFixRemovesIt)
 {
     for (const Leftover &l : LEFTOVERS) {
-        SCOPED_TRACE(l.name);
+        SCOPED_TRACE(l.what);
         Card card("gpe *\n");
-        write_file(card.start + "/" + l.name, "gpe");
+        if (l.folder)
+            make_dir(card.start + "/" + l.name);
+        else
+            write_file(card.start + "/" + l.name, "gpe");
+        std::vector<std::string> warnings;
+        if (l.warning != nullptr)
+            warnings.push_back(l.warning);
         CheckRun check = run_check({card.start, card.tree});
-        EXPECT_EQ(check.exit_code, 1) << check.out;
-        EXPECT_EQ(check.warnings, std::vector<std::string>{l.warning}) << check.out;
+        EXPECT_EQ(check.exit_code, warnings.empty() ? 0 : 1) << check.out;
+        EXPECT_EQ(check.warnings, warnings) << check.out;
 
         CheckRun fix = run_check({"--fix", card.start, card.tree});
-        EXPECT_EQ(fix.exit_code, 0) << fix.out;
-        EXPECT_EQ(fix.out, "Nothing to fix in tavro.conf.\nRemoved " + std::string(l.name) +
-                               ", left by a run that was cut off.\ntavro.conf needs no change; nothing written.\n" +
-                               FIXED_REPORT + "rule 1: gpe *\ntetris.gpe: Exec: ./tetris.gpe tetris.gpe\n");
-        EXPECT_EQ(folder_state(card.start).count(l.name), 0u);
+        std::string writer =
+            l.line == nullptr ? "" : l.line + std::string("\ntavro.conf needs no change; nothing written.\n");
+        std::string remains = l.removed || l.warning == nullptr ? "" : l.warning + std::string("\n");
+        EXPECT_EQ(fix.exit_code, remains.empty() ? 0 : 1) << fix.out;
+        EXPECT_EQ(fix.out, "Nothing to fix in tavro.conf.\n" + writer + FIXED_REPORT +
+                               "rule 1: gpe *\ntetris.gpe: Exec: ./tetris.gpe tetris.gpe\n" + remains);
+        EXPECT_EQ(folder_state(card.start).count(l.name), l.removed ? 0u : 1u);
         EXPECT_EQ(read_file(card.start + "/tavro.conf"), "gpe *\n");
+    }
+}
+
+// A tavro.conf without a write bit is left, and the fix says why and
+// what to do, before any report.
+TEST(CheckFix, AReadOnlyTavroConfIsNotWritten)
+{
+    for (bool as_nobody : {false, true}) {
+        SCOPED_TRACE(as_nobody ? "as nobody, who owns it" : "as this user");
+        if (as_nobody && !can_drop_privileges())
+            GTEST_SKIP() << "cannot switch to uid 65534 here";
+        Card card(NOTEPAD);
+        chmod((card.start + "/tavro.conf").c_str(), 0444);
+        if (as_nobody) {
+            chmod(card.dir.path.c_str(), 0755);
+            for (const std::string &path : {card.start, card.start + "/tavro.conf"})
+                ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        }
+        FolderState before = folder_state(card.start);
+        CheckRun fix = run_check({"--fix", card.start, card.tree}, as_nobody);
+        EXPECT_EQ(fix.exit_code, 2) << fix.out;
+        EXPECT_EQ(fix.out, NOTEPAD_FIX_LINES + "tavro.conf not written: it is read-only; make it writable (chmod u+w, "
+                                               "or clear its read-only attribute) and run --fix again.\n");
+        EXPECT_TRUE(same_folder(before, folder_state(card.start))) << names_in(folder_state(card.start));
+    }
+}
+
+// --- a report that cannot be written --------------------------------------
+
+// The checker with its stdout on /dev/full or on a pipe nobody reads
+// (the reader gone, as after | head -1): its stderr and status.
+struct LostReport {
+    int status = -1;
+    std::string err;
+};
+
+LostReport run_with_lost_stdout(const std::vector<std::string> &args, bool full)
+{
+    TempDir errs;
+    std::string err_file = errs / "stderr";
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe");
+    close(fds[0]);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = full ? open("/dev/full", O_WRONLY | O_CLOEXEC) : fds[1];
+        int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
+            _exit(124);
+        alarm(30);
+        std::vector<std::string> argv = {check_binary()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        exec_argv(argv);
+        _exit(123);
+    }
+    close(fds[1]);
+    LostReport run;
+    waitpid(pid, &run.status, 0);
+    run.err = read_file(err_file);
+    return run;
+}
+
+struct LostRow {
+    const char *what;
+    std::vector<std::string> options;  // before START and TREE
+    bool full;                         // /dev/full, else a pipe without a reader
+    bool writes;                       // --fix writes tavro.conf all the same
+};
+
+const LostRow LOST_ROWS[] = {
+    {"--fix > /dev/full", {"--fix"}, true, true},
+    {"--fix | a reader gone", {"--fix"}, false, true},
+    {"--json --fix > /dev/full", {"--json", "--fix"}, true, true},
+    {"--diff | a reader gone", {"--diff"}, false, false},
+    {"the check > /dev/full", {}, true, false},
+};
+
+// The run goes on to the end (--fix ignores SIGPIPE, so that it is never
+// killed half-way), then exits 2 and says on stderr that the report was
+// lost, and what --fix did.
+TEST(CheckFix, AReportThatCannotBeWrittenIsAnError)
+{
+    for (const LostRow &row : LOST_ROWS) {
+        SCOPED_TRACE(row.what);
+        Card card(NOTEPAD);
+        std::vector<std::string> args = row.options;
+        args.push_back(card.start);
+        args.push_back(card.tree);
+        LostReport run = run_with_lost_stdout(args, row.full);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << "status " << run.status << run.err;
+        std::string said = std::string("tavro-check: cannot write the report to standard output: ") +
+                           strerror(row.full ? ENOSPC : EPIPE) + "\n";
+        if (row.writes) {
+            said += "tavro-check: Backed up tavro.conf as tavro.conf.bak.\n"
+                    "tavro-check: Wrote the new tavro.conf.\n"
+                    "tavro-check: Eject the card before pulling it out: until then the new tavro.conf may not be on "
+                    "it.\n";
+        }
+        EXPECT_EQ(run.err, said);
+        EXPECT_EQ(read_file(card.start + "/tavro.conf"), row.writes ? NOTEPAD_FIXED : NOTEPAD);
     }
 }
 

@@ -26,6 +26,8 @@ const std::string FIX_LINES = "--- tavro.conf\n"
                               "-gpe = ./run-gpe.sh\n"
                               "+gpe ./run-gpe.sh\n";
 const std::string UNCHANGED = "tavro.conf is unchanged.";
+const std::string BACKUP_TEMPORARY = "tavro.conf.tavro-check-bak";
+const std::string RULES_TEMPORARY = "tavro.conf.tavro-check-new";
 
 // START with Vera.ttf, tavro.conf and the launcher; its games/ is TREE.
 struct Card {
@@ -54,7 +56,7 @@ void expect_whole(const FolderState &state, const std::string &rules, size_t bac
     EXPECT_EQ(state.count("tavro.conf") ? state.at("tavro.conf").bytes : "(none)", rules);
     size_t found = 0;
     for (const auto &entry : state) {
-        if (entry.first.rfind("tavro.conf.bak", 0) != 0 || entry.first == "tavro.conf.bak.new")
+        if (entry.first.rfind("tavro.conf.bak", 0) != 0)
             continue;
         found++;
         EXPECT_EQ(entry.second.bytes, OLD) << entry.first << " is not whole";
@@ -72,14 +74,15 @@ struct Fault {
 
 const Fault FAULTS[] = {
     {"the backup cannot be written", "write 1 28",
-     "Could not write tavro.conf.bak.new: No space left on device; the card may be full.", &OLD, 0},
+     "Could not write tavro.conf.tavro-check-bak: No space left on device; the card may be full.", &OLD, 0},
     {"the new bytes cannot be written", "write 2 28",
-     "Could not write tavro.conf.new: No space left on device; the card may be full.", &OLD, 1},
-    {"the new bytes cannot be flushed", "fsync 2 5", "Could not flush tavro.conf.new: Input/output error.", &OLD, 1},
+     "Could not write tavro.conf.tavro-check-new: No space left on device; the card may be full.", &OLD, 1},
+    {"the new bytes cannot be flushed", "fsync 2 5",
+     "Could not flush tavro.conf.tavro-check-new: Input/output error.", &OLD, 1},
     {"the backup cannot be moved to its name", "rename_noreplace 1 5",
-     "Could not rename tavro.conf.bak.new to tavro.conf.bak: Input/output error.", &OLD, 0},
-    {"the rename fails", "rename 1 5", "Could not rename tavro.conf.new to tavro.conf: Input/output error.", &OLD,
-     1},
+     "Could not rename tavro.conf.tavro-check-bak to tavro.conf.bak: Input/output error.", &OLD, 0},
+    {"the rename fails", "rename 1 5",
+     "Could not rename tavro.conf.tavro-check-new to tavro.conf: Input/output error.", &OLD, 1},
     {"the folder cannot be flushed after the rename", "fsync_folder 2 5",
      "tavro.conf holds the new bytes, but the card may not have them all yet: eject it before pulling it out, then "
      "check it again.",
@@ -101,7 +104,7 @@ TEST(CheckFixFaults, AFaultLeavesOneWholeFileAndSaysSo)
         EXPECT_FALSE(has_line(run, "The card as it is now:")) << run.out;
         FolderState state = folder_state(card.start);
         expect_whole(state, *f.left, f.backups);
-        EXPECT_EQ(state.count("tavro.conf.new") + state.count("tavro.conf.bak.new"), 0u) << names_in(state);
+        EXPECT_EQ(state.count(RULES_TEMPORARY) + state.count(BACKUP_TEMPORARY), 0u) << names_in(state);
     }
 }
 
@@ -115,8 +118,8 @@ struct Kill {
 };
 
 const Kill KILLS[] = {
-    {"a kill at the backup's move", "rename_noreplace 1 kill", &OLD, "tavro.conf.bak.new", 0, 1},
-    {"a kill at the rename", "rename 1 kill", &OLD, "tavro.conf.new", 1, 1},
+    {"a kill at the backup's move", "rename_noreplace 1 kill", &OLD, "tavro.conf.tavro-check-bak", 0, 1},
+    {"a kill at the rename", "rename 1 kill", &OLD, "tavro.conf.tavro-check-new", 1, 1},
     {"a kill just after the rename", "rename 1 kill_after", &NEW, nullptr, 1, 0},
 };
 
@@ -132,8 +135,8 @@ TEST(CheckFixFaults, AKillLeavesOneWholeFileAndTheNextFixEndsTheJob)
         EXPECT_EQ(run.out.rfind(FIX_LINES, 0), 0u) << run.out;
         FolderState state = folder_state(card.start);
         expect_whole(state, *k.left, k.backups);
-        for (const char *temporary : {"tavro.conf.new", "tavro.conf.bak.new"})
-            EXPECT_EQ(state.count(temporary), k.leftover != nullptr && std::string(k.leftover) == temporary)
+        for (const std::string &temporary : {RULES_TEMPORARY, BACKUP_TEMPORARY})
+            EXPECT_EQ(state.count(temporary), k.leftover != nullptr && k.leftover == temporary)
                 << names_in(state);
 
         CheckRun check = run_check({card.start, card.tree});
@@ -150,9 +153,10 @@ TEST(CheckFixFaults, AKillLeavesOneWholeFileAndTheNextFixEndsTheJob)
                 << again.out;
         }
         FolderState end = folder_state(card.start);
-        // Once more where the first run did not get to the rename.
-        expect_whole(end, NEW, k.left == &OLD ? k.backups + 1 : k.backups);
-        EXPECT_EQ(end.count("tavro.conf.new") + end.count("tavro.conf.bak.new"), 0u) << names_in(end);
+        // One backup: the killed run's, which holds the same old bytes, or
+        // this run's where the first made none.
+        expect_whole(end, NEW, 1);
+        EXPECT_EQ(end.count(RULES_TEMPORARY) + end.count(BACKUP_TEMPORARY), 0u) << names_in(end);
     }
 }
 
@@ -176,7 +180,8 @@ TEST(CheckFixFaults, AFullFatCard)
     // fusefat answers a full card with EPERM, not ENOSPC.
     ASSERT_NE(fill_up(card.dir, 0), 0);
     CheckRun run = run_check({"--fix", card.dir});
-    expect_failed_write(run, "Could not write tavro.conf.bak.new: Operation not permitted; the card may be full.");
+    expect_failed_write(run,
+                        "Could not write tavro.conf.tavro-check-bak: Operation not permitted; the card may be full.");
     ASSERT_TRUE(card.remount()) << card.trouble.why;
     FolderState state = folder_state(card.mount->dir);
     state.erase("filler");
@@ -206,8 +211,8 @@ TEST(CheckFixFaults, AReadOnlyCard)
     CheckRun run;
     run.exit_code = child.exit_code();
     run.out = child.out;
-    expect_failed_write(run, "Could not create tavro.conf.bak.new: Read-only file system; the card is read-only (is "
-                             "its lock switch on?).");
+    expect_failed_write(run, "Could not create tavro.conf.tavro-check-bak: Read-only file system; the card is "
+                             "read-only (is its lock switch on?).");
     FolderState after = folder_state(card.start);
     expect_whole(after, OLD, 0);
     EXPECT_EQ(after.size(), before.size()) << names_in(after);

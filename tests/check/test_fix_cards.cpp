@@ -1,6 +1,7 @@
 // The writer of --fix on cards that fight back: a FAT image (mtools,
 // fusefat) and a size-limited tmpfs filled nearly full, a read-only card,
-// a FAT card with TAVRO.CONF.BAK on it, and fusefat's refused chmod.
+// a FAT card with TAVRO.CONF.BAK on it, fusefat's refused chmod, and two
+// runs at once on a FAT card, where the lock is FUSE's.
 #include "fix_probe.h"
 
 #include "fs_images.h"
@@ -35,8 +36,8 @@ struct Full {
 };
 
 const Full FULL[] = {
-    {"no room for the backup", 0, false, "Could not write tavro.conf.bak.new: "},
-    {"room for the backup, not for the new bytes", 8192, true, "Could not write tavro.conf.new: "},
+    {"no room for the backup", 0, false, "Could not write tavro.conf.tavro-check-bak: "},
+    {"room for the backup, not for the new bytes", 8192, true, "Could not write tavro.conf.tavro-check-new: "},
 };
 
 // After a write that failed on a full card: the line, and tavro.conf old.
@@ -50,7 +51,7 @@ void expect_full(const Full &f, const ProbeRun &run, FolderState state)
     EXPECT_TRUE(says(run, "tavro.conf is unchanged.")) << joined(run);
     EXPECT_EQ(bytes_of(state, "tavro.conf"), OLD);
     EXPECT_EQ(bytes_of(state, "tavro.conf.bak"), f.backup_made ? OLD : "(none)");
-    EXPECT_EQ(state.count("tavro.conf.new"), 0u);
+    EXPECT_EQ(state.count("tavro.conf.tavro-check-new"), 0u);
     EXPECT_EQ(state.size(), f.backup_made ? 2u : 1u) << names_in(state);
 }
 
@@ -116,6 +117,34 @@ TEST(FixCards, AFatCardThatRefusesChmodIsWrittenAllTheSame)
     FolderState state = folder_state(card.mount->dir);
     EXPECT_EQ(bytes_of(state, "tavro.conf"), NEW);
     EXPECT_EQ(bytes_of(state, "tavro.conf.bak"), OLD);
+}
+
+// flock on a FUSE mount is the kernel's own, kept on this machine: a run
+// stopped on its way keeps a second one out there too.
+TEST(FixCards, OnAFatCardASecondRunWhileTheFirstIsAtWorkIsRefused)
+{
+    TempDir work;
+    FatCard card;
+    if (!card.make(work, {{"tavro.conf", OLD}})) {
+        if (skip_or_fail(card.trouble))
+            GTEST_SKIP() << card.trouble.why;
+        return;
+    }
+    StoppedRun first;
+    ASSERT_TRUE(first.start(probe_argv(card.dir, NEW, first.files), {"TAVRO_FIX_FAULT=rename 1 stop"}));
+    ProbeRun second = run_probe(card.dir, NEW);
+    EXPECT_EQ(second.exit_code, 2) << joined(second);
+    EXPECT_EQ(second.lines, std::vector<std::string>{"tavro.conf not written: another tavro-check --fix is at work on "
+                                                     "this folder; run --fix again once it has ended."})
+        << joined(second);
+    ProbeRun rest = probe_result(first.finish());
+    EXPECT_EQ(rest.result, "written") << joined(rest);
+    EXPECT_FALSE(says(rest, "No lock")) << joined(rest);
+    ASSERT_TRUE(card.remount()) << card.trouble.why;
+    FolderState state = folder_state(card.mount->dir);
+    EXPECT_EQ(bytes_of(state, "tavro.conf"), NEW);
+    EXPECT_EQ(bytes_of(state, "tavro.conf.bak"), OLD);
+    EXPECT_EQ(state.size(), 2u) << names_in(state);
 }
 
 // Exit codes of a child whose card could not be made.
@@ -206,8 +235,8 @@ TEST(FixCards, AReadOnlyCard)
             GTEST_SKIP() << why_not;
         EXPECT_EQ(run.exit_code, 2) << joined(run);
         EXPECT_EQ(run.result, "failed");
-        EXPECT_EQ(run.lines, (std::vector<std::string>{"Could not create tavro.conf.bak.new: Read-only file system; the "
-                                                       "card is read-only (is its lock switch on?).",
+        EXPECT_EQ(run.lines, (std::vector<std::string>{"Could not create tavro.conf.tavro-check-bak: Read-only file "
+                                                       "system; the card is read-only (is its lock switch on?).",
                                                        "tavro.conf is unchanged."}))
             << joined(run);
         FolderState state = folder_state(work / "after");

@@ -1,9 +1,11 @@
 // The writer of --fix with a fault at each of its calls on files, through
 // the seam fix_writer_probe links: an error at each call (step × errno),
 // SIGKILL before and after each call and then a second run, a removal
-// that fails, and tavro.conf written by someone else meanwhile. Every
-// fault leaves tavro.conf old byte for byte or new whole, and never an
-// empty or partial backup: only its temporary file may be cut short.
+// that fails or finds the file gone, tavro.conf written by someone else
+// meanwhile, a second run while the first is stopped at each call, and a
+// rename that keeps failing. Every fault leaves tavro.conf old byte for
+// byte or new whole, and never an empty or partial backup: only its
+// temporary file may be cut short.
 #include "fix_probe.h"
 
 #include "temp_tree.h"
@@ -18,6 +20,10 @@ namespace {
 
 const std::string OLD = "gpe ./run-gpe.sh\nbin ./run-bin.sh\n";
 const std::string NEW = "gpe ./run-gpe.sh\nbin ./run-bin.sh\nsh ./run-sh.sh\n";
+// The names the writer gives its files on the way, spelt out here: the
+// owner sees them.
+const std::string BACKUP_TEMPORARY = "tavro.conf.tavro-check-bak";
+const std::string RULES_TEMPORARY = "tavro.conf.tavro-check-new";
 
 // A card folder holding tavro.conf with OLD.
 struct Card {
@@ -26,7 +32,7 @@ struct Card {
     std::string path() const { return dir.path; }
 };
 
-// One call the writer made, as the trace names it: "open 3 tavro.conf.new".
+// One call the writer made, as the trace names it: "open 3 tavro.conf.tavro-check-new".
 struct Call {
     std::string step;
     long n = 0;
@@ -104,10 +110,10 @@ void expect_left(const FolderState &state, bool renamed, bool backup_made, bool 
         const std::string &name = entry.first, &bytes = entry.second.bytes;
         if (name == "tavro.conf.bak") {
             EXPECT_EQ(bytes, OLD) << "an empty or partial backup";
-        } else if (name == "tavro.conf.bak.new") {
-            EXPECT_TRUE(temporary_allowed && starts(OLD, bytes)) << "tavro.conf.bak.new holds: " << bytes;
-        } else if (name == "tavro.conf.new") {
-            EXPECT_TRUE(temporary_allowed && starts(NEW, bytes)) << "tavro.conf.new holds: " << bytes;
+        } else if (name == BACKUP_TEMPORARY) {
+            EXPECT_TRUE(temporary_allowed && starts(OLD, bytes)) << BACKUP_TEMPORARY << " holds: " << bytes;
+        } else if (name == RULES_TEMPORARY) {
+            EXPECT_TRUE(temporary_allowed && starts(NEW, bytes)) << RULES_TEMPORARY << " holds: " << bytes;
         } else if (name != "tavro.conf") {
             ADD_FAILURE() << "left " << name;
         }
@@ -139,6 +145,11 @@ const StepErrors STEP_ERRORS[] = {
     {"rename_noreplace", {no(EIO), no(EPERM), no(ENOSPC), no(EROFS)}, {no(EINVAL), no(ENOSYS)}},
     // A file system that cannot flush a folder answers EINVAL.
     {"fsync_folder", {no(EIO)}, {no(EINVAL), no(EINTR)}},
+    {"fstatat", {no(EIO), no(EACCES)}, {}},
+    {"fstat", {no(EIO)}, {}},
+    {"list", {no(EIO), no(ENOMEM)}, {}},
+    // A file system without flock locks is said, and no fault.
+    {"flock", {no(EIO), no(ENOMEM)}, {no(ENOSYS), no(EINVAL), no(ENOLCK), no(EINTR)}},
 };
 
 const StepErrors &errors_of(const std::string &step)
@@ -158,8 +169,8 @@ bool means_full(const std::string &step, int error)
 TEST(FixFaults, AnErrorAtEachCallLeavesOneWholeFile)
 {
     Trace trace = traced_replace();
-    expect_covers(trace,
-                  {"open", "read", "write", "fchmod", "fsync", "close", "rename", "rename_noreplace", "fsync_folder"});
+    expect_covers(trace, {"open", "read", "write", "fchmod", "fsync", "close", "rename", "rename_noreplace",
+                          "fsync_folder", "fstatat", "fstat", "list", "flock"});
     for (size_t i = 0; i < trace.calls.size(); i++) {
         const Call &call = trace.calls[i];
         for (const std::string &action : errors_of(call.step).faults) {
@@ -206,30 +217,35 @@ TEST(FixFaults, WhatTheWriterGetsThroughAtEachCall)
 void expect_second_run(const std::string &folder)
 {
     FolderState before = folder_state(folder);
-    bool leftover = before.count("tavro.conf.new") == 1, backup_leftover = before.count("tavro.conf.bak.new") == 1;
+    bool leftover = before.count(RULES_TEMPORARY) == 1, backup_leftover = before.count(BACKUP_TEMPORARY) == 1;
     EXPECT_EQ(probe_leftover(folder), leftover || backup_leftover ? "leftover" : "none");
     ProbeRun again = run_probe(folder, NEW);
     EXPECT_EQ(again.exit_code, 0) << joined(again);
     FolderState after = folder_state(folder);
     EXPECT_EQ(bytes_of(after, "tavro.conf"), NEW);
-    EXPECT_EQ(after.count("tavro.conf.new"), 0u);
-    EXPECT_EQ(after.count("tavro.conf.bak.new"), 0u);
+    EXPECT_EQ(after.count(RULES_TEMPORARY), 0u);
+    EXPECT_EQ(after.count(BACKUP_TEMPORARY), 0u);
     if (bytes_of(before, "tavro.conf") == NEW) {
         EXPECT_EQ(again.result, "not needed") << joined(again);
         EXPECT_EQ(after.size(), before.size()) << names_in(after);
         return;
     }
     EXPECT_EQ(again.result, "written") << joined(again);
-    EXPECT_EQ(says(again, "Removed tavro.conf.new, left by a run that was cut off."), leftover) << joined(again);
-    EXPECT_EQ(says(again, "Removed tavro.conf.bak.new, left by a run that was cut off."), backup_leftover)
+    EXPECT_EQ(says(again, "Removed " + RULES_TEMPORARY + ", left by a run that was cut off."), leftover)
         << joined(again);
-    // A backup the killed run began is kept; the new one takes the next name.
-    std::string backup = before.count("tavro.conf.bak") ? "tavro.conf.bak2" : "tavro.conf.bak";
-    EXPECT_TRUE(says(again, "Backed up tavro.conf as " + backup)) << joined(again);
-    EXPECT_EQ(bytes_of(after, backup), OLD);
+    EXPECT_EQ(says(again, "Removed " + BACKUP_TEMPORARY + ", left by a run that was cut off."), backup_leftover)
+        << joined(again);
+    // A backup the killed run made holds the same old bytes: it is the
+    // backup still, and no second one is made.
     if (before.count("tavro.conf.bak")) {
-        EXPECT_EQ(bytes_of(after, "tavro.conf.bak"), bytes_of(before, "tavro.conf.bak"));
+        EXPECT_TRUE(says(again, "tavro.conf's backup is tavro.conf.bak, which holds the same bytes already."))
+            << joined(again);
+        EXPECT_EQ(after.count("tavro.conf.bak2"), 0u) << names_in(after);
+    } else {
+        EXPECT_TRUE(says(again, "Backed up tavro.conf as tavro.conf.bak.")) << joined(again);
     }
+    EXPECT_EQ(bytes_of(after, "tavro.conf.bak"), OLD);
+    EXPECT_EQ(after.size(), 2u) << names_in(after);
 }
 
 void kill_at_each_call(const char *action, bool after)
@@ -261,7 +277,7 @@ TEST(FixFaults, AKillAfterEachCallThenASecondRun)
 
 struct Removal {
     const char *what;
-    bool leftover;      // a tavro.conf.new is there before the run
+    bool leftover;      // a tavro.conf.tavro-check-new is there before the run
     const char *fault;
     const char *line;   // the line that says it
     size_t files_after;
@@ -269,11 +285,15 @@ struct Removal {
 
 const Removal REMOVALS[] = {
     {"the leftover of a cut-off run cannot be removed", true, "unlink 1 5",
-     "Could not remove tavro.conf.new, left by a run that was cut off: Input/output error.", 2},
+     "Could not remove tavro.conf.tavro-check-new, left by a run that was cut off: Input/output error.", 2},
     {"the unfinished new file cannot be removed", false, "write 2 28,unlink 1 5",
-     "Could not remove the unfinished tavro.conf.new: Input/output error. tavro never reads it; delete it.", 3},
+     "Could not remove the unfinished tavro.conf.tavro-check-new: Input/output error. tavro never reads it; delete "
+     "it.",
+     3},
     {"the unfinished backup cannot be removed", false, "write 1 28,unlink 1 5",
-     "Could not remove the unfinished tavro.conf.bak.new: Input/output error. tavro never reads it; delete it.", 2},
+     "Could not remove the unfinished tavro.conf.tavro-check-bak: Input/output error. tavro never reads it; delete "
+     "it.",
+     2},
 };
 
 TEST(FixFaults, RemovalsThatFailAreSaid)
@@ -282,7 +302,7 @@ TEST(FixFaults, RemovalsThatFailAreSaid)
         SCOPED_TRACE(r.what);
         Card card;
         if (r.leftover)
-            write_file(card.dir / "tavro.conf.new", "half of a");
+            write_file(card.dir / RULES_TEMPORARY, "half of a");
         ProbeRun run = run_probe(card.path(), NEW, {std::string("TAVRO_FIX_FAULT=") + r.fault});
         EXPECT_EQ(run.exit_code, 2) << joined(run);
         EXPECT_EQ(run.result, "failed");
@@ -291,9 +311,46 @@ TEST(FixFaults, RemovalsThatFailAreSaid)
         FolderState after = folder_state(card.path());
         EXPECT_EQ(bytes_of(after, "tavro.conf"), OLD);
         if (r.leftover) {
-            EXPECT_EQ(bytes_of(after, "tavro.conf.new"), "half of a");
+            EXPECT_EQ(bytes_of(after, RULES_TEMPORARY), "half of a");
         }
         EXPECT_EQ(after.size(), r.files_after) << names_in(after);
+    }
+}
+
+// A file another program removed just before the writer removes it
+// (ENOENT) leaves its name free: no failure, and nothing to delete.
+struct Gone {
+    const char *what;
+    bool leftover;      // a cut-off run's tavro.conf.tavro-check-new is there first
+    const char *fault;  // the unlink, and the step that makes it
+    const std::string *file;
+    const char *result;
+    std::vector<std::string> not_said;
+};
+
+const Gone GONE[] = {
+    {"the leftover of a cut-off run", true, "unlink 1 remove", &RULES_TEMPORARY, "written",
+     {"Could not", "Removed", "delete it"}},
+    {"the unfinished new file", false, "write 2 28,unlink 1 remove", &RULES_TEMPORARY, "failed",
+     {"Could not remove", "delete it"}},
+    {"the unfinished backup", false, "write 1 28,unlink 1 remove", &BACKUP_TEMPORARY, "failed",
+     {"Could not remove", "delete it"}},
+};
+
+TEST(FixFaults, ARemovalOfWhatIsGoneIsNoFault)
+{
+    for (const Gone &g : GONE) {
+        SCOPED_TRACE(g.what);
+        Card card;
+        if (g.leftover)
+            write_file(card.dir / RULES_TEMPORARY, "half of a");
+        ProbeRun run = run_probe(card.path(), NEW,
+                                 {std::string("TAVRO_FIX_FAULT=") + g.fault, "TAVRO_FIX_CHANGE=" + card.dir / *g.file});
+        EXPECT_EQ(run.result, g.result) << joined(run);
+        for (const std::string &text : g.not_said)
+            EXPECT_FALSE(says(run, text)) << joined(run);
+        FolderState state = folder_state(card.path());
+        EXPECT_EQ(state.count(*g.file), 0u) << names_in(state);
     }
 }
 
@@ -307,7 +364,13 @@ struct Meanwhile {
 
 const Meanwhile MEANWHILE[] = {
     {"before anything is written",
-     [](const Trace &t, size_t i) { return i == 0 && t.calls[i].name == "tavro.conf"; }, false,
+     [](const Trace &t, size_t i) {
+         for (size_t j = 0; j < i; j++)
+             if (t.calls[j].name == "tavro.conf")
+                 return false;
+         return t.calls[i].name == "tavro.conf";
+     },
+     false,
      "tavro.conf not written: it changed since it was read; check it again."},
     {"while the new one is written",
      [](const Trace &t, size_t i) { return t.calls[i].step == "fsync_folder" && i < t.renamed; }, true,
@@ -351,11 +414,12 @@ const Taken TAKEN[] = {
      {"Backed up tavro.conf as tavro.conf.bak2 (tavro.conf.bak is taken).", "Wrote the new tavro.conf.",
       "Eject the card before pulling it out: until then the new tavro.conf may not be on it."},
      {"tavro.conf", "tavro.conf.bak2"}},
-    {"the temporary file's name", "open", "tavro.conf.new", "refused",
-     {"Backed up tavro.conf as tavro.conf.bak.", "tavro.conf not written: tavro.conf.new is in the way; move it away."},
+    {"the temporary file's name", "open", "tavro.conf.tavro-check-new", "refused",
+     {"Backed up tavro.conf as tavro.conf.bak.",
+      "tavro.conf not written: tavro.conf.tavro-check-new is in the way; move it away."},
      {"tavro.conf", "tavro.conf.bak"}},
-    {"the backup's temporary name", "open", "tavro.conf.bak.new", "refused",
-     {"tavro.conf not written: tavro.conf.bak.new is in the way; move it away."}, {"tavro.conf"}},
+    {"the backup's temporary name", "open", "tavro.conf.tavro-check-bak", "refused",
+     {"tavro.conf not written: tavro.conf.tavro-check-bak is in the way; move it away."}, {"tavro.conf"}},
 };
 
 // Created exclusively and moved over nothing: a file that appears between
@@ -391,7 +455,7 @@ TEST(FixFaults, EachFileIsFlushedBeforeTheRenameAndTheFolderAfterIt)
 {
     Trace trace = traced_replace();
     const std::vector<Call> &calls = trace.calls;
-    for (const char *name : {"tavro.conf.bak.new", "tavro.conf.new"}) {
+    for (const std::string &name : {BACKUP_TEMPORARY, RULES_TEMPORARY}) {
         SCOPED_TRACE(name);
         size_t open = 0;
         while (open < calls.size() && !(calls[open].step == "open" && calls[open].name == name))
@@ -403,12 +467,127 @@ TEST(FixFaults, EachFileIsFlushedBeforeTheRenameAndTheFolderAfterIt)
         for (size_t i = open; i < close && i < calls.size(); i++)
             flushed = flushed || calls[i].step == "fsync";
         EXPECT_TRUE(flushed) << "no fsync between its open and its close";
-        EXPECT_LT(close, std::string(name) == "tavro.conf.new" ? trace.renamed : trace.backup_placed);
+        EXPECT_LT(close, name == RULES_TEMPORARY ? trace.renamed : trace.backup_placed);
     }
     bool folder_flushed_after = false;
     for (size_t i = trace.renamed + 1; i < calls.size(); i++)
         folder_flushed_after = folder_flushed_after || calls[i].step == "fsync_folder";
     EXPECT_TRUE(folder_flushed_after) << "the folder is not flushed after the rename";
+}
+
+}  // namespace
+
+namespace {
+
+const std::string AT_WORK = "tavro.conf not written: another tavro-check --fix is at work on this folder; run --fix "
+                            "again once it has ended.";
+
+// One run stopped at each of its calls while a second one comes: from the
+// lock on, the second is refused and touches nothing, and the first goes
+// on as if alone. Stopped before the lock, the first finds tavro.conf
+// changed by the second and says so.
+TEST(FixFaults, ASecondRunWhileTheFirstIsAtWorkIsRefused)
+{
+    Trace trace = traced_replace();
+    ASSERT_EQ(trace.calls.at(0).step, "flock") << "the lock is not the writer's first call";
+    for (const Call &call : trace.calls) {
+        SCOPED_TRACE("the first stopped at " + call.text());
+        Card card;
+        StoppedRun first;
+        ASSERT_TRUE(first.start(probe_argv(card.path(), NEW, first.files),
+                                {"TAVRO_FIX_FAULT=" + call.fault("stop")}));
+        FolderState before = folder_state(card.path());
+        ProbeRun second = run_probe(card.path(), NEW);
+        FolderState between = folder_state(card.path());
+        ProbeRun rest = probe_result(first.finish());
+        FolderState after = folder_state(card.path());
+        EXPECT_EQ(bytes_of(after, "tavro.conf"), NEW);
+        EXPECT_EQ(bytes_of(after, "tavro.conf.bak"), OLD);
+        EXPECT_EQ(after.size(), 2u) << names_in(after);
+        if (call.step == "flock" && call.n == 1) {
+            EXPECT_EQ(second.result, "written") << joined(second);
+            EXPECT_EQ(rest.result, "refused") << joined(rest);
+            EXPECT_EQ(rest.lines,
+                      std::vector<std::string>{"tavro.conf not written: it changed since it was read; check it again."})
+                << joined(rest);
+            continue;
+        }
+        EXPECT_EQ(second.exit_code, 2) << joined(second);
+        EXPECT_EQ(second.lines, std::vector<std::string>{AT_WORK}) << joined(second);
+        EXPECT_TRUE(same_folder(before, between)) << names_in(before) << "\nthen: " << names_in(between);
+        EXPECT_EQ(rest.exit_code, 0) << joined(rest);
+        EXPECT_EQ(rest.result, "written") << joined(rest);
+        EXPECT_FALSE(says(rest, "Could not")) << joined(rest);
+    }
+}
+
+// Where the file system keeps no flock locks the writer says so and goes
+// on; any other failure of the lock is a failure.
+TEST(FixFaults, AFolderThatCannotBeLocked)
+{
+    struct Row {
+        int error;
+        const char *result;
+        const char *line;
+    };
+    const Row rows[] = {
+        {ENOSYS, "written",
+         "No lock on the folder: its file system refuses one (Function not implemented), so another tavro-check "
+         "--fix at the same time is not kept out."},
+        {ENOLCK, "written",
+         "No lock on the folder: its file system refuses one (No locks available), so another tavro-check --fix at "
+         "the same time is not kept out."},
+        {EIO, "failed", "Could not lock the folder: Input/output error."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(strerror(row.error));
+        Card card;
+        ProbeRun run = run_probe(card.path(), NEW, {"TAVRO_FIX_FAULT=flock 1 " + no(row.error)});
+        EXPECT_EQ(run.result, row.result) << joined(run);
+        EXPECT_EQ(run.lines.at(0), row.line) << joined(run);
+        EXPECT_EQ(bytes_of(folder_state(card.path()), "tavro.conf"), run.result == "written" ? NEW : OLD);
+    }
+}
+
+// A rename that fails on every run (a card that refuses it) made a new
+// backup each time until the 99 names were gone: the backup that holds
+// the same old bytes is the backup, and no other is made.
+TEST(FixFaults, ARenameThatKeepsFailingMakesOneBackup)
+{
+    Card card;
+    const std::string kept = "tavro.conf's backup is tavro.conf.bak, which holds the same bytes already.";
+    for (int n = 1; n <= 3; n++) {
+        SCOPED_TRACE("run " + std::to_string(n));
+        ProbeRun run = run_probe(card.path(), NEW, {"TAVRO_FIX_FAULT=rename 1 " + no(EIO)});
+        EXPECT_EQ(run.result, "failed") << joined(run);
+        EXPECT_EQ(run.lines.at(0), n == 1 ? "Backed up tavro.conf as tavro.conf.bak." : kept) << joined(run);
+        EXPECT_TRUE(says(run, "tavro.conf is unchanged.")) << joined(run);
+        FolderState state = folder_state(card.path());
+        EXPECT_EQ(bytes_of(state, "tavro.conf"), OLD);
+        EXPECT_EQ(bytes_of(state, "tavro.conf.bak"), OLD);
+        EXPECT_EQ(state.size(), 2u) << names_in(state);
+    }
+    ProbeRun last = run_probe(card.path(), NEW);
+    EXPECT_EQ(last.result, "written") << joined(last);
+    EXPECT_EQ(last.lines.at(0), kept);
+    EXPECT_EQ(folder_state(card.path()).size(), 2u) << names_in(folder_state(card.path()));
+}
+
+// The last comparison is the last call before the rename but for the
+// close of what it read, and both come after the lock: an edit can slip
+// in only between two adjacent calls (docs/tavro-check.md).
+TEST(FixFaults, TheLastComparisonIsTheCallBeforeTheRename)
+{
+    Trace trace = traced_replace();
+    size_t last_open = 0;
+    for (size_t i = 0; i < trace.renamed; i++)
+        if (trace.calls[i].step == "open" && trace.calls[i].name == "tavro.conf")
+            last_open = i;
+    ASSERT_GT(last_open, trace.backup_placed) << "tavro.conf is not read again after its backup";
+    for (size_t i = last_open + 1; i < trace.renamed; i++) {
+        const std::string &step = trace.calls[i].step;
+        EXPECT_TRUE(step == "fstat" || step == "read" || step == "close") << trace.calls[i].text();
+    }
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ static void write_fix(const std::string &name, const std::string &old_bytes, con
     }
     if (new_bytes != old_bytes || !leftover_temporaries(folder).empty()) {
         // The diff is on the screen before the first byte is written.
-        fflush(stdout);
+        flush_report();
         RulesReplacement replacement;
         int result = replace_rules_file(folder, name, old_bytes, new_bytes, &replacement);
         write->result = result == REPLACE_WRITTEN      ? WRITE_WRITTEN
@@ -79,13 +79,17 @@ static void write_fix(const std::string &name, const std::string &old_bytes, con
 
 static int cannot_check(const std::string &why)
 {
-    fflush(stdout);
+    flush_report();
     fprintf(stderr, "tavro-check: %s\n", why.c_str());
     return EXIT_UNUSABLE;
 }
 
 int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
 {
+    // A reader that stops early (| head) must not kill the run before it
+    // removes its private START or while it writes: the lines are then
+    // dropped instead, and the exit status says so (print_end).
+    signal(SIGPIPE, SIG_IGN);
     bool console_view = !places.mount.empty();
     int section = mode == MODE_DIFF ? SECTION_DIFF : SECTION_FIXED;
     const char *heading = mode == MODE_DIFF ? DIFF_REPORT : FIXED_REPORT;
@@ -106,9 +110,6 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
     // The case of a suffix is judged by a walk with the fixed file's rules,
     // whose numbers the case changes use; --diff checks there at the end.
     PrivateStart private_start;
-    // A reader that stops early (| head) must not kill the run before it
-    // removes that folder: the lines are then dropped instead.
-    signal(SIGPIPE, SIG_IGN);
     if ((console_view || mode == MODE_DIFF) && !enter_private_start(name, fix.fixed, &private_start, &why))
         return cannot_check(why);
     if (console_view) {
@@ -141,7 +142,7 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
     write_fix(name, old_bytes, fix.fixed, &write);
     print_write(out, write);
     if (write.result == WRITE_REFUSED || write.result == WRITE_FAILED) {
-        fflush(stdout);
+        flush_report();
         return EXIT_UNUSABLE;
     }
     print_section(out, section, heading);

@@ -3,8 +3,8 @@
 // TREE, and what tavro.conf gets silently wrong; with --fix that file
 // mended first where the remedy is sure, with --diff what --fix would do;
 // with --json all of it as data. Exit 0 without warnings (notes do not
-// count), 1 with warnings, 2 when START (or an argument) cannot be used or
-// --fix could not write.
+// count), 1 with warnings, 2 when START (or an argument) cannot be used,
+// --fix could not write, or the report could not be.
 #include "check_card.h"
 #include "report/report.h"
 #include "fix_card.h"
@@ -39,6 +39,5 @@ int main(int argc, char **argv)
     ReportOut out;
     out.form = options.form;
     int status = options.mode != MODE_CHECK ? fix_card(places, options.mode, &out) : check_card(places, &out);
-    print_end(&out, status);
-    return status;
+    return print_end(&out, status);
 }

@@ -157,13 +157,23 @@ bool enter_private_start(const std::string &rules_name, const std::string &rules
     std::string tmp = tmp_variable != nullptr && tmp_variable[0] != '\0' ? tmp_variable : "/tmp";
     remove_ended_runs_folders(tmp);
     std::string pattern = tmp + "/" + FOLDER_PREFIX + std::to_string(getpid()) + "-XXXXXX";
+    // A signal between the folder's making and the handlers' arming would
+    // end the run and leave the folder: it waits until they are armed.
+    sigset_t cleanup_signals, before;
+    sigemptyset(&cleanup_signals);
+    for (int sig : CLEANUP_SIGNALS)
+        sigaddset(&cleanup_signals, sig);
+    sigprocmask(SIG_BLOCK, &cleanup_signals, &before);
     if (mkdtemp(&pattern[0]) == nullptr) {
-        *why = "cannot make a folder like " + pattern + ": " + strerror(errno);
+        int error = errno;
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        *why = "cannot make a folder like " + pattern + ": " + strerror(error);
         return false;
     }
     private_start->dir = pattern;
     private_start->rules_name = rules_name;
     arm_cleanup(pattern, rules_name);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     private_start->start = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Vera.ttf as START has it: a link to it where START holds that name
     // in any form, so that a missing font stays missing.

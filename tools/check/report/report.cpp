@@ -3,7 +3,9 @@
 #include "report/json_lines.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 // The findings of each part, in the order they are printed and counted,
 // and the parts' names in the data.
@@ -15,6 +17,15 @@ static const char *const PART_NAMES[] = {"card", "start", "rules", "walk"};
 
 // A line a file is printed often: in large blocks, not a write a page.
 static const size_t STDOUT_BUFFER = 1 << 16;
+
+// The errno of the first flush of stdout that failed, or 0.
+static int report_error = 0;
+
+void flush_report()
+{
+    if (fflush(stdout) != 0 && report_error == 0)
+        report_error = errno;
+}
 
 void begin_report()
 {
@@ -69,7 +80,7 @@ void print_findings(ReportOut *out, const Report &report)
             }
         }
     }
-    fflush(stdout);
+    flush_report();
 }
 
 void print_diff(ReportOut *out, const std::string &diff)
@@ -105,6 +116,7 @@ void print_remedy(ReportOut *out, const RemedyLine &remedy)
 
 void print_write(ReportOut *out, const WriteLine &write)
 {
+    out->write_lines = write.lines;
     if (as_json(out)) {
         json_write(out, write);
         return;
@@ -121,11 +133,21 @@ void print_section(ReportOut *out, int section, const std::string &text)
         put_line(text);
 }
 
-void print_end(ReportOut *out, int status)
+int print_end(ReportOut *out, int status)
 {
     if (as_json(out))
         json_end(out, status);
-    fflush(stdout);
+    flush_report();
+    if (!ferror(stdout))
+        return status;
+    // A failed write drops what stdio held: the error is known where a
+    // flush of ours failed, not where stdio's own write of a full buffer did.
+    fprintf(stderr, "tavro-check: cannot write the report to standard output%s%s\n", report_error != 0 ? ": " : "",
+            report_error != 0 ? strerror(report_error) : "");
+    // What --fix did to the card, which the report would have said.
+    for (const std::string &line : out->write_lines)
+        fprintf(stderr, "tavro-check: %s\n", line.c_str());
+    return EXIT_UNUSABLE;
 }
 
 int Report::warning_count() const

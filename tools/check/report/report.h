@@ -32,7 +32,9 @@ void note(Findings *findings, const std::string &text, const FindingFacts &facts
 
 const int EXIT_CLEAN = 0;     // no warnings (notes do not count)
 const int EXIT_WARNINGS = 1;
-const int EXIT_UNUSABLE = 2;  // START, or an argument, cannot be used
+// START or an argument cannot be used, --fix could not write, or the
+// report could not be.
+const int EXIT_UNUSABLE = 2;
 
 // A rule as the report lists it.
 struct RuleLine {
@@ -61,6 +63,7 @@ struct ReportOut {
     int form = FORM_PLAIN;  // a ReportForm
     int warnings = 0, notes = 0, files = 0;
     std::string record;  // a JSON line being made, kept for its buffer
+    std::vector<std::string> write_lines;  // the writer's, once printed
 };
 
 // A file's line of the listing, as the walk finds it: its parts borrowed
@@ -114,6 +117,8 @@ void begin_report();
 void print_rule_lines(ReportOut *out, const Report &report);
 // One file's line, as the walk finds it.
 void print_file_line(ReportOut *out, const FileLine &line);
+// stdout flushed, the error kept where it fails, for print_end to tell.
+void flush_report();
 // The findings, after the walk; stdout flushed.
 void print_findings(ReportOut *out, const Report &report);
 // The fix, before the check that follows it: the diff (`diff -u`'s text,
@@ -125,8 +130,10 @@ void print_remedy(ReportOut *out, const RemedyLine &remedy);
 void print_write(ReportOut *out, const WriteLine &write);
 void print_section(ReportOut *out, int section, const std::string &text);
 // The last line of the data, with the exit status; none in the plain
-// form. stdout flushed.
-void print_end(ReportOut *out, int status);
+// form. stdout flushed. Returns the status to exit with: `status`, or
+// EXIT_UNUSABLE where stdout did not take all of the report (a full disk,
+// a reader gone), said on stderr with the writer's lines after it.
+int print_end(ReportOut *out, int status);
 
 // The bytes as the characters of a JSON string, without its quotes, at
 // the end of out. Valid UTF-8 stays as it is, but for '"', '\' and the

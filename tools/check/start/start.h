@@ -31,9 +31,10 @@ RulesText read_rules(const CheckPlaces &places, LaunchRules *rules, std::vector<
 // check, and read only while it is a regular file. False with a reason.
 bool read_regular_file(const std::string &name, std::string *bytes, std::string *why);
 
-// Warnings for the temporary files a tavro-check --fix that was cut off
-// left beside tavro.conf, which --fix removes where it reads and may
-// replace tavro.conf, as rules_text says.
+// Warnings for what holds the names of --fix's temporary files beside
+// tavro.conf: a file a cut-off run left, which --fix removes where it
+// reads and may replace tavro.conf, as rules_text says; or anything else,
+// which it leaves, and which keeps it from writing.
 void check_leftovers(const CheckPlaces &places, const RulesText &rules_text, Findings *findings);
 
 // The name tavro.conf is read by, or "" with a warning: in the card's

@@ -4,10 +4,7 @@
 #include "write/io_calls.h"
 
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
 #include <map>
-#include <unistd.h>
 #include <vector>
 
 // The folder's names by their lower-case form, each as spelt there: FAT
@@ -15,25 +12,12 @@
 static int names_case_blind(int folder, std::map<std::string, std::string> *names)
 {
     names->clear();
-    // A descriptor of its own, so that the caller's offset is not moved.
-    int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
-    if (dir == nullptr) {
-        int error = errno;
-        if (fd >= 0)
-            close(fd);
-        return error;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent *entry = readdir(dir);
-        if (entry == nullptr)
-            break;
-        names->emplace(ascii_lower(entry->d_name), entry->d_name);
-    }
-    int error = errno;
-    closedir(dir);
-    return error;
+    std::vector<std::string> listed;
+    if (io_list_folder(folder, &listed) != 0)
+        return errno;
+    for (const std::string &name : listed)
+        names->emplace(ascii_lower(name), name);
+    return 0;
 }
 
 // tavro.conf.bak, then tavro.conf.bak2 and on: long names, as tavro.conf
@@ -101,8 +85,28 @@ static int move_to(int folder, const std::string &name, bool *no_promise, StepFa
 static int discard(int folder, StepFailure *failed, RulesReplacement *replacement)
 {
     failed->file = BACKUP_TEMPORARY;
-    failed->removal_error = io_unlinkat(folder, BACKUP_TEMPORARY.c_str()) == 0 ? 0 : errno;
+    failed->removal_error = remove_unfinished(folder, BACKUP_TEMPORARY);
     return fail_step(replacement, *failed, RULES_UNCHANGED);
+}
+
+// The backup, as spelt, that holds old_bytes already, or "": one backup
+// for each old text, however often a replace fails after its backup.
+// Only a regular file of one name counts, whose bytes no other name can
+// change; one that cannot be read is passed over, as taken.
+static std::string holding_already(int folder, const std::map<std::string, std::string> &names,
+                                   const std::string &old_bytes)
+{
+    for (int n = 1; n <= LAST_BACKUP; n++) {
+        auto found = names.find(ascii_lower(backup_name(n)));
+        if (found == names.end())
+            continue;
+        std::string bytes;
+        StepFailure unread;
+        struct stat st;
+        if (read_back(folder, found->second, &bytes, &unread, &st) == 1 && st.st_nlink == 1 && bytes == old_bytes)
+            return found->second;
+    }
+    return "";
 }
 
 int back_up_rules(int folder, const std::string &old_bytes, mode_t mode, RulesReplacement *replacement)
@@ -112,6 +116,13 @@ int back_up_rules(int folder, const std::string &old_bytes, mode_t mode, RulesRe
     if ((failed.error = names_case_blind(folder, &names)) != 0) {
         failed.doing = "read the folder";
         return fail_step(replacement, failed, RULES_UNCHANGED);
+    }
+    std::string kept = holding_already(folder, names, old_bytes);
+    if (!kept.empty()) {
+        replacement->backup = kept;
+        replacement->lines.push_back(replacement->name + "'s backup is " + kept +
+                                     ", which holds the same bytes already.");
+        return 1;
     }
     std::vector<std::string> taken;
     int n = first_free(names, 1, &taken);
@@ -142,7 +153,7 @@ int back_up_rules(int folder, const std::string &old_bytes, mode_t mode, RulesRe
     }
     StepFailure removal;
     removal.file = BACKUP_TEMPORARY;
-    removal.removal_error = io_unlinkat(folder, BACKUP_TEMPORARY.c_str()) == 0 ? 0 : errno;
+    removal.removal_error = remove_unfinished(folder, BACKUP_TEMPORARY);
     say_unremoved(replacement, removal);
     return refuse(replacement, all_taken);
 }

@@ -5,7 +5,10 @@
 // what the call returns, with errno set on failure.
 #pragma once
 
+#include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 int io_openat(int folder, const char *name, int flags, mode_t mode);
 ssize_t io_read(int fd, void *bytes, size_t count);
@@ -21,3 +24,12 @@ int io_rename_noreplace(int folder, const char *from, const char *to);
 int io_unlinkat(int folder, const char *name);
 // The folder's own entries flushed (fsync on its descriptor).
 int io_fsync_folder(int folder);
+// fstatat and fstat.
+int io_fstatat(int folder, const char *name, struct stat *st, int flags);
+int io_fstat(int fd, struct stat *st);
+// Every name the folder holds, "." and ".." among them, in one readdir
+// pass of a descriptor of its own (the caller's offset is not moved).
+// 0, or -1 with errno.
+int io_list_folder(int folder, std::vector<std::string> *names);
+// flock on the descriptor.
+int io_flock(int fd, int operation);

@@ -30,7 +30,7 @@ static int read_all(int fd, std::string *bytes)
     }
 }
 
-int read_back(int folder, const std::string &name, std::string *bytes, StepFailure *failed)
+int read_back(int folder, const std::string &name, std::string *bytes, StepFailure *failed, struct stat *file)
 {
     const std::string reading = "read " + name;
     // Neither a symbolic link nor a FIFO put there meanwhile is followed or
@@ -43,7 +43,7 @@ int read_back(int folder, const std::string &name, std::string *bytes, StepFailu
     struct stat st;
     int error = 0;
     bool regular = false;
-    if (fstat(fd, &st) != 0)
+    if (io_fstat(fd, &st) != 0)
         error = errno;
     else if ((regular = S_ISREG(st.st_mode)))
         error = read_all(fd, bytes);
@@ -52,5 +52,7 @@ int read_back(int folder, const std::string &name, std::string *bytes, StepFailu
         return failure(failed, "close " + name, errno);
     if (error != 0)
         return failure(failed, reading, error);
+    if (file != nullptr)
+        *file = st;
     return regular ? 1 : 0;
 }

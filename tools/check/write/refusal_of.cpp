@@ -1,6 +1,7 @@
 #include "write/write_steps.h"
 
 #include "start_file_kind.h"
+#include "write/io_calls.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +18,11 @@ std::string refusal_of(const struct stat &st)
     if (S_ISREG(st.st_mode) && st.st_nlink > 1)
         return "it has " + std::to_string(st.st_nlink) +
                " names (hard links), and only this one would get the new bytes";
+    // No write bit for anyone: chmod a-w, or on a card the FAT read-only
+    // attribute as the kernel's vfat shows it. The rename would drop it,
+    // and with it what the owner meant.
+    if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+        return "it is read-only; make it writable (chmod u+w, or clear its read-only attribute) and run --fix again";
     if (S_ISREG(st.st_mode))
         return "";
     if (const KindWords *kind = kind_words(st.st_mode))
@@ -27,7 +33,7 @@ std::string refusal_of(const struct stat &st)
 std::string replace_refusal(int folder, const std::string &name)
 {
     struct stat st;
-    if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (io_fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? "it is missing" : strerror(errno);
     return refusal_of(st);
 }

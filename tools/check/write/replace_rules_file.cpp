@@ -27,7 +27,7 @@ static int still_old(int folder, const std::string &old_bytes, const char *chang
 static int replaceable(int folder, mode_t *mode, RulesReplacement *replacement)
 {
     struct stat st;
-    if (fstatat(folder, replacement->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (io_fstatat(folder, replacement->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return refuse(replacement, "it is missing");
         StepFailure failed;
@@ -47,7 +47,7 @@ static int replaceable(int folder, mode_t *mode, RulesReplacement *replacement)
 static void discard_temporary(int folder, StepFailure *failed)
 {
     failed->file = RULES_TEMPORARY;
-    failed->removal_error = io_unlinkat(folder, RULES_TEMPORARY.c_str()) == 0 ? 0 : errno;
+    failed->removal_error = remove_unfinished(folder, RULES_TEMPORARY);
 }
 
 // From the new bytes flushed beside tavro.conf to the rename and after.
@@ -59,6 +59,9 @@ static int put_in_place(int folder, const std::string &old_bytes, RulesReplaceme
         discard_temporary(folder, &failed);
         return fail_step(replacement, failed, RULES_UNCHANGED);
     }
+    // The last look, with nothing between it and the rename but the close
+    // of what it read: an edit saved in that moment is lost all the same
+    // (docs/tavro-check.md). Other runs of --fix are locked out.
     if (!still_old(folder, old_bytes, "while the new one was written", replacement)) {
         StepFailure removal;
         discard_temporary(folder, &removal);
@@ -86,16 +89,20 @@ int replace_rules_file(int folder, const std::string &name, const std::string &o
 {
     *replacement = RulesReplacement();
     replacement->name = name;
+    // Before anything is looked at: what another run is making is not a
+    // leftover, and tavro.conf is compared under the lock.
+    if (!lock_folder(folder, replacement))
+        return replacement->result;
     if (old_bytes == new_bytes) {
-        if (!remove_leftover(folder, replacement))
+        if (!remove_leftover(folder, false, replacement))
             return replacement->result;
         replacement->lines.push_back(std::string(RULES_FILE) + " needs no change; nothing written.");
         return replacement->result = REPLACE_NOT_NEEDED;
     }
     mode_t mode = 0;
     if (!replaceable(folder, &mode, replacement) ||
-        !still_old(folder, old_bytes, "since it was read", replacement) || !remove_leftover(folder, replacement) ||
-        !back_up_rules(folder, old_bytes, mode, replacement))
+        !still_old(folder, old_bytes, "since it was read", replacement) ||
+        !remove_leftover(folder, true, replacement) || !back_up_rules(folder, old_bytes, mode, replacement))
         return replacement->result;
     StepFailure failed;
     int written = write_new_file(folder, RULES_TEMPORARY, new_bytes, mode, &failed);

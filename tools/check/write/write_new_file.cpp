@@ -82,7 +82,11 @@ int write_new_file(int folder, const std::string &name, const std::string &bytes
     failed->error = error;
     failed->writing = writing;
     failed->file = name;
-    if (io_unlinkat(folder, name.c_str()) != 0)
-        failed->removal_error = errno;
+    failed->removal_error = remove_unfinished(folder, name);
     return -1;
+}
+
+int remove_unfinished(int folder, const std::string &name)
+{
+    return io_unlinkat(folder, name.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }

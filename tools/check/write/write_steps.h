@@ -12,7 +12,7 @@ const std::string RULES_UNCHANGED = std::string(RULES_FILE) + " is unchanged.";
 
 // A step that failed: what it was doing, and why.
 struct StepFailure {
-    std::string doing;      // "write tavro.conf.new", "rename tavro.conf.new to tavro.conf"
+    std::string doing;      // "write tavro.conf.tavro-check-new", "rename ... to tavro.conf"
     int error = 0;          // errno
     bool writing = false;   // a write call, where EPERM and EFBIG mean a full card
     std::string file;       // the unfinished file it removed, if any
@@ -43,21 +43,37 @@ int write_all(int fd, const std::string &bytes);
 // said, the unfinished file removed.
 int write_new_file(int folder, const std::string &name, const std::string &bytes, mode_t mode,
                    StepFailure *failed);
+// A file this run made and did not finish, removed: 0 when it is gone
+// (already gone included), else errno.
+int remove_unfinished(int folder, const std::string &name);
 
-// tavro.conf, spelt `name`, read whole once more. 1 with *bytes; 0 when
-// it is gone or is no longer a regular file; -1 with *failed said.
-int read_back(int folder, const std::string &name, std::string *bytes, StepFailure *failed);
+// tavro.conf, spelt `name` (or another file of the folder), read whole
+// once more. 1 with *bytes, and with its fstat in *file where asked; 0
+// when it is gone or is no longer a regular file; -1 with *failed said.
+int read_back(int folder, const std::string &name, std::string *bytes, StepFailure *failed,
+              struct stat *file = nullptr);
 
 // The folder's entries flushed; a file system that cannot (EINVAL) is no
 // fault. 0, or -1 with *failed said.
 int flush_folder(int folder, StepFailure *failed);
 
-// The old bytes written whole under BACKUP_TEMPORARY, then moved, over
-// nothing, to the first backup name the folder does not hold in any case
-// of its letters; its name in replacement->backup and a line that says
-// it. 1 when made; 0 when not, with the lines why.
+// The old bytes kept: where a backup name (in any case of its letters)
+// holds them already, that backup; else written whole under
+// BACKUP_TEMPORARY, then moved, over nothing, to the first backup name
+// the folder does not hold. Its name in replacement->backup and a line
+// that says it. 1 when kept; 0 when not, with the lines why.
 int back_up_rules(int folder, const std::string &old_bytes, mode_t mode, RulesReplacement *replacement);
 
-// The temporary files a cut-off run left, removed. 1 when their names
-// are free now; 0 when one is not, with the lines why.
-int remove_leftover(int folder, RulesReplacement *replacement);
+// The temporary files a cut-off run left, removed (one gone meanwhile is
+// no fault: its name is free). What holds such a name
+// but is NOT_LEFT_BY_A_RUN is left as it is: before a write the replace
+// is refused, since the writer needs the name; with nothing to write a
+// line names it. 1 when the replace may go on; 0 when not, with the lines
+// why.
+int remove_leftover(int folder, bool writing, RulesReplacement *replacement);
+
+// No other run at work on the folder from here on: flock on its
+// descriptor, which a killed run's end releases. 1 when held, or where the
+// file system keeps no such locks (a line says so, and the replace goes
+// on); 0 when another run holds it, or the lock failed, with the lines.
+int lock_folder(int folder, RulesReplacement *replacement);
