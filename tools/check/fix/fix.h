@@ -47,13 +47,13 @@ std::vector<std::string> ends_to_weigh(const std::string &bytes);
 // How unified_diff names the two sides and writes their lines.
 struct DiffLabels {
     std::string old_name, new_name;
-    bool shown_lines = false;  // each line's text as shown() writes it, its line end kept
+    bool shown_lines = false;  // each line's text as shown() writes it, a CR kept only before its LF
 };
 // old and new as `diff -u` prints them, without timestamps; "" when they
 // are the same. Lines keep their CR.
 std::string unified_diff(const std::string &old_text, const std::string &new_text, const DiffLabels &labels);
 
 // The fix of tavro.conf as a unified diff: a UTF-16 original is compared
-// as its decoded text, and then every line is written as shown() writes
-// names.
+// as its decoded text, and every line is written as shown() writes names,
+// a CR kept only right before the LF.
 std::string rules_diff(const std::string &old_bytes, const std::string &new_bytes);
