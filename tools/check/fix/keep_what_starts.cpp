@@ -12,8 +12,18 @@ const size_t LONGEST = static_cast<size_t>(LONGEST_TOKEN);
 struct Starter {
     const NameEnds::Filed *filed;
     int rule;              // today's
-    const char *launcher;  // today's, never empty: an empty one starts nothing
+    const char *launcher;  // today's
 };
+
+// A launcher that can be a program: not empty (UTF-16 read as 8-bit text
+// makes such launchers), nor a lone "=" or ":", which its owner wrote
+// between a suffix and its launcher and tavro pairs with the suffix
+// before: the files it takes start nothing today, and --fix gives them
+// the launcher written after it.
+bool may_start(const char *launcher)
+{
+    return launcher[0] != '\0' && strcmp(launcher, "=") != 0 && strcmp(launcher, ":") != 0;
+}
 
 // The rules tavro reads from these tokens, the first of what a text holds
 // once its marks and some of its cuts are gone: ten pairs at most, none
@@ -145,7 +155,7 @@ void keep_what_starts(FixWork *work, const NameEnds &names)
         if (filed.count == 0)
             continue;
         int rule = match_rule(filed.name.c_str(), &today, command);
-        if (rule >= 0 && today.launchers[rule][0] != '\0')
+        if (rule >= 0 && may_start(today.launchers[rule]))
             starters.push_back({&filed, rule, today.launchers[rule]});
     }
     if (starters.empty())
