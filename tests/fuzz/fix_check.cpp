@@ -237,6 +237,76 @@ std::string lines_agree(const RulesFix &fix)
     return "";
 }
 
+// The names as the walk files them: each under the longest of the ends
+// the fix asks for that ends it.
+NameEnds filed(const std::string &text, const std::vector<std::string> &names)
+{
+    NameEnds ends;
+    ends.ends = ends_to_weigh(text);
+    ends.filed.resize(ends.ends.size());
+    for (const std::string &name : names) {
+        long best = -1;
+        for (size_t e = 0; e < ends.ends.size(); e++) {
+            const std::string &end = ends.ends[e];
+            bool ends_it = end.size() <= name.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+            if (ends_it && (best < 0 || end.size() > ends.ends[static_cast<size_t>(best)].size()))
+                best = static_cast<long>(e);
+        }
+        if (best >= 0 && ends.filed[static_cast<size_t>(best)].count++ == 0)
+            ends.filed[static_cast<size_t>(best)].name = ends.filed[static_cast<size_t>(best)].path = name;
+    }
+    return ends;
+}
+
+// The names of the input, one a line after the marker, as a card's names
+// are: neither empty nor longer than 255 bytes, without NUL or "/".
+std::vector<std::string> names_of(const std::string &input)
+{
+    std::vector<std::string> names;
+    size_t marker = input.find(NAMES_MARKER);
+    if (marker == std::string::npos)
+        return names;
+    std::string rest = input.substr(marker + NAMES_MARKER.size()) + "\n";
+    size_t start = 0;
+    for (size_t end; (end = rest.find_first_of(std::string("\n\0", 2), start)) != std::string::npos; start = end + 1) {
+        std::string name = rest.substr(start, std::min<size_t>(end - start, 255));
+        if (!name.empty() && name.find('/') == std::string::npos)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// A launcher that can be a program, as --fix counts them: not empty, nor
+// a lone "=" or ":".
+bool may_start(const std::string &launcher)
+{
+    return !launcher.empty() && launcher != "=" && launcher != ":";
+}
+
+// Every name that starts with the old text's rules (as tavro reads them:
+// its second reading, held to load_rules by check_rules_input) starts
+// with the same launcher with the fixed text's; and a second fix that
+// knows the names changes nothing.
+std::string starts_kept(const std::string &text, const std::vector<std::string> &names)
+{
+    RulesFix fix = fix_rules_text(text, {}, filed(text, names));
+    RulesTable before = rules_of(read_rules_text(text), false), after = rules_of(read_rules_text(fix.fixed), false);
+    char command[COMMAND_BUFFER_SIZE];
+    for (const std::string &name : names) {
+        int was = match_rule(name.c_str(), &before.rules, command);
+        if (was < 0 || !may_start(before.rules.launchers[was]))
+            continue;
+        int now = match_rule(name.c_str(), &after.rules, command);
+        if (now < 0 || std::string(after.rules.launchers[now]) != before.rules.launchers[was])
+            return "name [" + printable(name) + "] starts with [" + printable(before.rules.launchers[was]) +
+                   "], and the fixed file [" + printable(fix.fixed) + "] gives it " +
+                   (now < 0 ? std::string("no rule") : "[" + printable(after.rules.launchers[now]) + "]");
+    }
+    if (fix_rules_text(fix.fixed, {}, filed(fix.fixed, names)).fixed != fix.fixed)
+        return "with the names, fixing the fixed file [" + printable(fix.fixed) + "] changes it";
+    return "";
+}
+
 std::string check_fix(const std::string &text)
 {
     RulesFix fix = fix_rules_text(text, {});
@@ -281,5 +351,7 @@ std::string check_fix_input(const uint8_t *data, size_t size)
     std::string input(reinterpret_cast<const char *>(data), size);
     std::string text = input.substr(0, input.find(NAMES_MARKER));
     std::string problem = check_fix(text);
+    if (problem.empty())
+        problem = starts_kept(text, names_of(input));
     return problem.empty() ? "" : problem + "\nrules file: [" + printable(text) + "]";
 }

@@ -199,9 +199,9 @@ std::vector<std::string> ends_to_weigh(const std::string &bytes)
     DecodedRules d = decode_rules_bytes(bytes);
     if (!d.not_sure.empty())
         return {};
-    RulesReading r = read_rules_text(d.text, EVERY_TOKEN);
+    RulesReading r = read_rules_text(d.text, EVERY_TOKEN, std::string::npos, true);
     bool same_text = d.utf16.empty() && d.marks_before == 0;
-    RulesReading raw = same_text ? RulesReading() : read_rules_text(bytes);
+    RulesReading raw = same_text ? RulesReading() : read_rules_text(bytes, TOKENS_KEPT, std::string::npos, true);
     RulesTable today = rules_of(same_text ? r : raw, false);
     std::vector<std::string> ends;
     for (int i = 0; i < today.rules.count; i++)

@@ -56,7 +56,7 @@ struct Classifier {
     size_t stop;
     bool pending_set = false;
     RulesToken pending;
-    std::string before;  // the text of the token before the pending one
+    bool separator_before = false;  // the token before the pending one is "=" or ":"
     int comment_line = 0;
     bool comment_sure = true;
     bool comment_cut = false;  // the comment line's start is cut, and so its words
@@ -69,6 +69,9 @@ struct Classifier {
     long shift_read = -1;
     size_t shift_end = std::string::npos;
     int shift_line = 0;
+    // Where the last token of each reading was stored, npos while it is
+    // the one held in out->last or out->last_fixed.
+    size_t last_at = std::string::npos, last_fixed_at = std::string::npos;
 
     Classifier(const std::string &t, size_t k, RulesReading *o, size_t s) : text(t), keep(k), out(o), stop(s) {}
 
@@ -118,13 +121,13 @@ struct Classifier {
         RulesToken &t = pending;
         t.last_on_line = next == nullptr || next->line != t.line;
         // "=" or ":" alone between two words of its line.
-        if (t.kind == TOKEN_SEPARATOR && !t.first_on_line && !t.last_on_line && !is_separator_text(before) &&
+        if (t.kind == TOKEN_SEPARATOR && !t.first_on_line && !t.last_on_line && !separator_before &&
             !is_separator_text(next->text)) {
             t.cut = t.start < stop;
             t.held = !t.cut;
         }
-        before = t.text;
-        feed(t);
+        separator_before = is_separator_text(t.text);
+        feed(std::move(t));
     }
 
     void step(TokenReading *reading, size_t index, size_t size)
@@ -150,27 +153,44 @@ struct Classifier {
             }
         }
         if (t.read >= keep && (t.fixed < 0 || static_cast<size_t>(t.fixed) >= keep)) {
-            out->last = t;
-            if (t.fixed >= 0)
+            last_at = std::string::npos;
+            if (t.fixed >= 0) {
+                last_fixed_at = std::string::npos;
                 out->last_fixed = t;
+            }
+            out->last = std::move(t);
             return;
         }
-        if (t.fixed >= 0)
-            out->by_fixed.push_back(out->tokens.size());
-        out->tokens.push_back(t);
-        if (t.fixed % 2 == 1)
-            mend(static_cast<size_t>(t.fixed) / 2);
-        out->last = out->tokens.back();
-        if (t.fixed >= 0)
-            out->last_fixed = out->tokens.back();
+        // A stored token is the last of its reading until another comes:
+        // copied there once the text ends (finish).
+        last_at = out->tokens.size();
+        if (t.fixed >= 0) {
+            last_fixed_at = last_at;
+            out->by_fixed.push_back(last_at);
+        }
+        bool launcher = t.fixed % 2 == 1;
+        size_t k = static_cast<size_t>(t.fixed) / 2;
+        out->tokens.push_back(std::move(t));
+        if (launcher)
+            mend(k);
     }
 
-    // Whether the reading of what --fix leaves has gone past all that
-    // can shift: the pairs tavro reads, or the token that stops it.
-    bool past_pairs() const
+    // The last token of each reading, where it was stored.
+    void finish()
+    {
+        if (last_at != std::string::npos)
+            out->last = out->tokens[last_at];
+        if (last_fixed_at != std::string::npos)
+            out->last_fixed = out->tokens[last_fixed_at];
+    }
+
+    // Whether the reading of what --fix leaves has gone past the pairs
+    // tavro reads, or the token that stops it; with `shift`, past the pair
+    // that shifts the words.
+    bool past_pairs(bool shift) const
     {
         const TokenReading &r = out->as_fixed;
-        return shift_read >= 0 || r.stop >= 0 || r.count > TOKENS_READ;
+        return (shift && shift_read >= 0) || r.stop >= 0 || r.count > TOKENS_READ;
     }
 
     // Pair k of what --fix leaves, both its tokens known: where the pairs
@@ -214,9 +234,12 @@ struct Classifier {
     }
 };
 
-// The text classified, from the first token on; with `first_pairs`, only
-// until the pairs that can shift are known.
-Classifier classify(const std::string &text, size_t keep, size_t stop, RulesReading *r, bool first_pairs)
+// How far a reading goes: to the end, or only until the pairs tavro reads
+// of what --fix leaves are known, or until the pair that shifts them.
+enum Reach { WHOLE_TEXT, FIRST_PAIRS, UNTIL_SHIFT };
+
+// The text classified, from the first token on, as far as `reach`.
+Classifier classify(const std::string &text, size_t keep, size_t stop, RulesReading *r, Reach reach)
 {
     r->keep = keep;
     r->marks = leading_marks(text);
@@ -230,11 +253,14 @@ Classifier classify(const std::string &text, size_t keep, size_t stop, RulesRead
             c.settle(&t);
         c.pending = t;
         c.pending_set = true;
-        if (first_pairs && c.past_pairs())
+        if (reach != WHOLE_TEXT && c.past_pairs(reach == UNTIL_SHIFT)) {
+            c.finish();
             return c;
+        }
     }
     if (c.pending_set)
         c.settle(nullptr);
+    c.finish();
     return c;
 }
 
@@ -296,15 +322,15 @@ void judge(const RulesReading &reading, bool fixed, TokenReading *which)
 
 }  // namespace
 
-RulesReading read_rules_text(const std::string &text, size_t keep, size_t stop_at)
+RulesReading read_rules_text(const std::string &text, size_t keep, size_t stop_at, bool first_pairs)
 {
     // Where the words shift, as --fix with every cut reads them: nothing
     // is cut or mended from there on.
     RulesReading first;
-    Classifier shift = classify(text, TOKENS_KEPT, std::string::npos, &first, true);
+    Classifier shift = classify(text, TOKENS_KEPT, std::string::npos, &first, UNTIL_SHIFT);
     RulesReading r;
     size_t stop = std::min(stop_at, shift.shift_end);
-    classify(text, keep, stop, &r, false);
+    classify(text, keep, stop, &r, first_pairs ? FIRST_PAIRS : WHOLE_TEXT);
     r.shift_read = shift.shift_read;
     r.shift_line = shift.shift_line;
     r.stop_from = stop;

@@ -136,9 +136,11 @@ struct RulesReading {
 // classified, keeping `keep` of each reading. Nothing is cut or mended
 // from `stop_at` on, nor from the pair that shifts the words; a mend that
 // would make a rule never win, or keep another from winning, in the file
-// as --fix leaves it with every mend is not made.
+// as --fix leaves it with every mend is not made. With `first_pairs`, the
+// text is read only until the pairs tavro reads of what --fix leaves are
+// known: the counts past them are not.
 RulesReading read_rules_text(const std::string &text, size_t keep = TOKENS_KEPT,
-                             size_t stop_at = std::string::npos);
+                             size_t stop_at = std::string::npos, bool first_pairs = false);
 // The rules a reading takes, its pairs read as tavro would hold them:
 // of what --fix leaves with `fixed`, the texts it mends as it writes them
 // unless `mended` is false. The table points into words, so it is not
