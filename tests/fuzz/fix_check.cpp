@@ -125,16 +125,56 @@ bool read_as_rule(const RulesReading &r, size_t k)
     return fate == FATE_READ || fate == FATE_SHADOWED;
 }
 
+// Whether w[i] is a separator alone between two words of its line.
+bool lone_separator(const std::vector<std::string> &w, size_t i)
+{
+    return i > 0 && i + 1 < w.size() && separator(w[i]) && !separator(w[i - 1]) && !separator(w[i + 1]);
+}
+
+// The line (from 1) of the suffix from which the words are paired one
+// off once every comment line and separator is gone: among the first ten
+// pairs, before a token too long, the first whose suffix ends its line
+// while its launcher does not; past the last line when none.
+size_t shift_line(const std::vector<Line> &lines)
+{
+    struct Word {
+        size_t line;
+        bool last;
+        size_t size;
+    };
+    std::vector<Word> words;
+    for (size_t n = 0; n < lines.size() && words.size() <= TOKENS_READ; n++) {
+        if (comment(lines[n]))
+            continue;
+        std::vector<size_t> kept;
+        for (size_t i = 0; i < lines[n].words.size(); i++)
+            if (!lone_separator(lines[n].words, i))
+                kept.push_back(i);
+        for (size_t j = 0; j < kept.size(); j++)
+            words.push_back({n + 1, j + 1 == kept.size(), lines[n].words[kept[j]].size()});
+    }
+    for (size_t k = 0; 2 * k + 1 < words.size() && k < static_cast<size_t>(MAX_RULES); k++) {
+        if (words[2 * k].size > static_cast<size_t>(LONGEST_TOKEN) ||
+            words[2 * k + 1].size > static_cast<size_t>(LONGEST_TOKEN))
+            break;
+        if (words[2 * k].last && !words[2 * k + 1].last)
+            return words[2 * k].line;
+    }
+    return lines.size() + 1;
+}
+
 // What the fixer mends, looked for in a plain text: "" when none is left.
+// Past the word that shifts the pairs it mends nothing.
 std::string fixable_problem(const std::string &text)
 {
     std::vector<Line> lines = lines_of(text);
-    for (size_t n = 0; n < lines.size(); n++) {
+    size_t shift = shift_line(lines);
+    for (size_t n = 0; n < lines.size() && n + 1 < shift; n++) {
         const std::vector<std::string> &w = lines[n].words;
         if (comment(lines[n]))
             return "line " + std::to_string(n + 1) + " is a comment";
         for (size_t i = 1; i + 1 < w.size(); i++)
-            if (separator(w[i]) && !separator(w[i - 1]) && !separator(w[i + 1]))
+            if (lone_separator(w, i))
                 return "line " + std::to_string(n + 1) + " has a separator between two words";
     }
     // The pairs tavro reads, up to one whose suffix ends its line while

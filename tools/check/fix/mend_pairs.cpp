@@ -41,12 +41,6 @@ static void respell(FixWork *work, const CaseChange &change)
     const std::string &now = final_text(*work, position);
     if (now == change.suffix)
         return;
-    std::string stop = stop_why(*work, reading.tokens[reading.by_fixed[2 * static_cast<size_t>(change.rule) + 1]]);
-    if (!stop.empty()) {
-        tell(work, false, "rules.case", suffix.line,
-             at_line(suffix.line) + rule + "'s suffix not made " + quoted(change.suffix) + left_as_it_is(*work, stop));
-        return;
-    }
     if (ascii_lower(now) != ascii_lower(change.suffix)) {
         tell(work, false, "rules.case", suffix.line,
              at_line(suffix.line) + rule + "'s suffix " + quoted(now) + " differs from " + quoted(change.suffix) +
