@@ -78,6 +78,17 @@ bool holds(const std::string &word, const char *bytes)
     return word.find_first_of(bytes) != std::string::npos;
 }
 
+// What the C string functions see of a word: up to its first NUL.
+std::string as_c(const std::string &word)
+{
+    return word.substr(0, word.find('\0'));
+}
+
+bool ends_with(const std::string &text, const std::string &end)
+{
+    return end.size() <= text.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // Bytes that are not plain 8-bit text, which the fixer re-encodes or
 // leaves alone.
 bool not_plain_text(const std::string &text)
@@ -177,20 +188,64 @@ std::string fixable_problem(const std::string &text)
             if (lone_separator(w, i))
                 return "line " + std::to_string(n + 1) + " has a separator between two words";
     }
-    // The pairs tavro reads, up to one whose suffix ends its line while
-    // its launcher does not: past it the words are paired one off.
+    // The pairs tavro reads, each with the suffix a mend would give it:
+    // swapped, then its star gone; none from one whose suffix ends its
+    // line while its launcher does not: past it the words are paired one
+    // off.
     RulesReading r = read_rules_text(text);
+    std::vector<std::string> now, mended;
+    std::vector<std::string> problems;
+    bool shifted = false;
     for (size_t k = 0; k < r.as_read.pairs() && read_as_rule(r, k); k++) {
         const RulesToken &s = r.read_token(2 * k), &l = r.read_token(2 * k + 1);
         const RulesToken *after = next_token(r, 2 * k + 1);
-        if (s.line != l.line && after != nullptr && after->line == l.line)
-            break;
+        shifted = shifted || (s.line != l.line && after != nullptr && after->line == l.line);
+        if (shifted) {
+            now.push_back(s.text);
+            mended.push_back(s.text);
+            problems.push_back("");
+            continue;
+        }
         std::string pair = "pair " + std::to_string(k + 1) + " \"" + printable(s.text + " " + l.text) + "\"";
-        if (holds(s.text, "/") && !holds(l.text, "/") && l.text != "*" && plain(s.text) && plain(l.text))
-            return pair + " is swapped";
-        std::string rest = s.text.substr(1);
-        if (s.text.size() > 1 && s.text[0] == '*' && !holds(rest, "*?/") && plain(rest))
-            return pair + " has a suffix with a leading '*'";
+        std::string suffix = s.text, problem;
+        if (holds(s.text, "/") && !holds(l.text, "/") && l.text != "*" && plain(s.text) && plain(l.text)) {
+            suffix = l.text;
+            problem = pair + " is swapped";
+        }
+        std::string rest = suffix.substr(std::min<size_t>(1, suffix.size()));
+        if (suffix.size() > 1 && suffix[0] == '*' && !holds(rest, "*?/") && plain(rest)) {
+            suffix = rest;
+            problem = problem.empty() ? pair + " has a suffix with a leading '*'" : problem;
+        }
+        now.push_back(s.text);
+        mended.push_back(suffix);
+        problems.push_back(problem);
+    }
+    // A mend is left where, with every mend made, it makes a rule never
+    // win that wins without it, but for case (which the case remedy may
+    // change): an earlier suffix ends the rule's.
+    auto lower = [](std::string word) {
+        for (char &c : word)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return word;
+    };
+    auto shadowed = [&](const std::vector<std::string> &suffixes, size_t j) {
+        for (size_t i = 0; i < j; i++)
+            if (ends_with(lower(as_c(suffixes[j])), lower(as_c(suffixes[i]))))
+                return true;
+        return false;
+    };
+    for (size_t k = 0; k < problems.size(); k++) {
+        if (problems[k].empty())
+            continue;
+        std::vector<std::string> without = mended;
+        without[k] = now[k];
+        bool shadows = false;
+        for (size_t j = 0; j < mended.size(); j++)
+            shadows = shadows || (!holds(mended[j], "/") && shadowed(mended, j) && !shadowed(without, j));
+        if (!shadows)
+            return problems[k];
     }
     return "";
 }

@@ -1,5 +1,6 @@
 #include "rules/rules_reading.h"
 #include "rules/rules_space.h"
+#include "text/text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -281,13 +282,28 @@ int newly_shadowed(const LaunchRules &without, const LaunchRules &with, RuleVerd
     return -1;
 }
 
+// The rules with their suffixes in lower case, the words kept in *lower.
+LaunchRules lowered(const LaunchRules &rules, std::vector<std::string> *lower)
+{
+    LaunchRules out = rules;
+    lower->assign(static_cast<size_t>(rules.count), "");
+    for (int i = 0; i < rules.count; i++) {
+        (*lower)[static_cast<size_t>(i)] = ascii_lower(rules.suffixes[i]);
+        out.suffixes[i] = const_cast<char *>((*lower)[static_cast<size_t>(i)].c_str());
+    }
+    return out;
+}
+
 // Mends that would make a rule never win, or keep one from winning,
 // judged in the file with every mend made, are left: which rule is meant
-// is not sure. Each is judged against that same file, so that a second
-// fix judges the mends it has left as the first did.
+// is not sure. Each is judged against that same file, and but for case,
+// as the case remedy respells only that, so that a second fix judges the
+// mends it has left as the first did.
 void hold_shadowing_mends(RulesReading *r)
 {
     RulesTable every = rules_of(*r, true);
+    std::vector<std::string> every_lower, without_lower;
+    LaunchRules every_blind = lowered(every.rules, &every_lower);
     std::vector<size_t> held;
     for (int k = 0; k < every.rules.count; k++) {
         RulesToken &suffix = r->tokens[r->by_fixed[2 * static_cast<size_t>(k)]];
@@ -298,9 +314,10 @@ void hold_shadowing_mends(RulesReading *r)
         without.suffixes[k] = const_cast<char *>(suffix.text.c_str());
         without.launchers[k] = const_cast<char *>(launcher.text.c_str());
         RuleVerdict verdict;
-        int j = newly_shadowed(without, every.rules, &verdict);
+        int j = newly_shadowed(lowered(without, &without_lower), every_blind, &verdict);
         if (j < 0)
             continue;
+        verdict.same = strcmp(every.rules.suffixes[verdict.earlier], every.rules.suffixes[j]) == 0;
         suffix.unmended = mend_words(suffix, launcher) + ", " + never_wins_verdict(&every.rules, j, verdict, true);
         held.push_back(static_cast<size_t>(k));
     }
