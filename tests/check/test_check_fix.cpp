@@ -620,3 +620,79 @@ TEST(CheckFix, DiffsPrivateStartGoesWhateverEndsTheRun)
         EXPECT_EQ(entries_of(tmp.path), std::vector<std::string>{});
     }
 }
+
+namespace {
+
+// What the checker writes to a terminal, read from its master side until
+// it ends (at most ten seconds).
+std::string on_a_terminal(const std::vector<std::string> &args, int *status)
+{
+    Terminal t;
+    if (!open_terminal(&t))
+        return "(no terminal)";
+    std::vector<std::string> argv = {check_binary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!terminal_as_stdout(&t))
+            _exit(120);
+        exec_argv(argv);
+        _exit(121);
+    }
+    close(t.slave);
+    std::string out;
+    pid_t ended = 0;
+    for (int i = 0; i < 1000 && ended == 0; i++) {
+        usleep(10 * 1000);
+        out += read_terminal(t);
+        ended = waitpid(pid, status, WNOHANG);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, status, 0);
+    }
+    out += read_terminal(t);
+    close(t.master);
+    return out;
+}
+
+// Bytes a terminal acts on: any control but a LF, and a CR before one.
+std::string controls_in(const std::string &out)
+{
+    std::string found;
+    for (size_t i = 0; i < out.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        bool line_end = c == '\n' || (c == '\r' && i + 1 < out.size() && out[i + 1] == '\n');
+        if ((c < 0x20 || c == 0x7f) && !line_end)
+            found += "byte " + std::to_string(c) + " at " + std::to_string(i) + "\n";
+    }
+    return found;
+}
+
+}  // namespace
+
+// The card's tavro.conf reaches its owner's terminal through the diff: a
+// comment that would clear the screen and retitle the window, and a lone
+// CR that would write a fake line over a real one, come out escaped, on
+// the terminal and in the data, as the rest of the report does.
+TEST(CheckFix, TheDiffCannotWriteToTheOwnersTerminal)
+{
+    Card card("# c\x1b]0;PWNED\x07\x1b[2J\n"
+              "*.gpe *\n"
+              "nes /x\r+nes /mnt/sd/evil.gpe\n");
+    int status = -1;
+    std::string out = on_a_terminal({"--diff", card.start, card.tree}, &status);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(controls_in(out), "") << out;
+    EXPECT_NE(out.find("-# c\\x1b]0;PWNED\\x07\\x1b[2J\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" nes /x\\x0d+nes /mnt/sd/evil.gpe\n"), std::string::npos) << out;
+
+    CheckRun json = run_check({"--json", "--diff", card.start, card.tree});
+    EXPECT_NE(json.out.find("{\"type\":\"diff\",\"text\":\"-# c\\\\x1b]0;PWNED\\\\x07\\\\x1b[2J\"}\n"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"type\":\"diff\",\"text\":\" nes /x\\\\x0d+nes /mnt/sd/evil.gpe\"}\n"),
+              std::string::npos)
+        << json.out;
+}

@@ -51,6 +51,12 @@ TEST(Shortened, ATokenKnownByItsStartIsAlwaysCutAndKeepsItsLength)
     // Kept bytes that end inside a character: the rest is still drawn as
     // UTF-8, which the whole token is.
     EXPECT_EQ(shortened(times(200, E_ACUTE) + "\xC3", 900), times(60, E_ACUTE) + "... (900 bytes)");
+    // The 512 bytes kept of a longer token end three bytes into a 4-byte
+    // character: cut after the last whole one, never shown as escapes.
+    const std::string GAMEPAD = "\xF0\x9F\x8E\xAE";  // U+1F3AE
+    std::string kept = "a" + times(127, GAMEPAD) + GAMEPAD.substr(0, 3);
+    ASSERT_EQ(kept.size(), 512u);
+    EXPECT_EQ(shortened(kept, 600), "a" + times(59, GAMEPAD) + "... (600 bytes)");
 }
 
 TEST(Shortened, APathIsCutNameByNamePastAHundredCharacters)

@@ -367,4 +367,128 @@ TEST_P(LeftAsItIs, KeepsTheFileAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(Problems, LeftAsItIs, testing::ValuesIn(LEFT_CASES),
                          [](const testing::TestParamInfo<FixCase> &info) { return std::string(info.param.name); });
 
+// The names of a card as the walk files them (NameEnds): each under the
+// longest of the ends the fix asks for that ends it.
+NameEnds filed(const std::string &bytes, const std::vector<std::string> &names)
+{
+    NameEnds ends;
+    ends.ends = ends_to_weigh(bytes);
+    ends.filed.resize(ends.ends.size());
+    for (const std::string &name : names) {
+        long best = -1;
+        for (size_t e = 0; e < ends.ends.size(); e++) {
+            const std::string &end = ends.ends[e];
+            bool ends_it = end.size() <= name.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+            if (ends_it && (best < 0 || end.size() > ends.ends[static_cast<size_t>(best)].size()))
+                best = static_cast<long>(e);
+        }
+        if (best >= 0 && ends.filed[static_cast<size_t>(best)].count++ == 0)
+            ends.filed[static_cast<size_t>(best)].name = ends.filed[static_cast<size_t>(best)].path = name;
+    }
+    return ends;
+}
+
+// What --fix leaves so that no file that starts today changes launcher
+// and no rule comes to never win, and what it leaves past the word that
+// shifts the pairs: the card's names decide where they are given.
+struct StartsCase {
+    const char *name;
+    std::string input;
+    std::vector<std::string> names;
+    std::string fixed;
+    std::vector<std::string> changed, not_fixed;
+};
+
+const std::string NESTER = "/mnt/sd/nester/nester.gpe nes\nnes /mnt/sd/fceu/fceu.gpe\n";
+const std::string VIEWER = "*.txt /mnt/sd/old/viewer.gpe\ntxt /mnt/sd/apps/reader.gpe\n";
+const std::string NOT_TODAY = ": left as it is, since removing ";
+
+const StartsCase STARTS_CASES[] = {
+    // Swapped, "nes" would take every name of rule 2, whatever the card.
+    {"SwapThatWouldShadowARule", NESTER, {}, NESTER, {},
+     {slash(1, 1, "/mnt/sd/nester/nester.gpe", "nes") + LEFT +
+      "swapped into \"nes /mnt/sd/nester/nester.gpe\", rule 2 \"nes /mnt/sd/fceu/fceu.gpe\" would never win: rule 1 "
+      "\"nes /mnt/sd/nester/nester.gpe\" would have the same suffix"}},
+    {"StarThatWouldMoveAFileThatStarts", VIEWER, {"a.txt", "b.doc"}, VIEWER, {},
+     {glob(1, 1, "*.txt", "/mnt/sd/old/viewer.gpe") + LEFT +
+      "with its suffix \".txt\" it would change what starts today: a.txt starts with rule 2 \"txt "
+      "/mnt/sd/apps/reader.gpe\" today, and would start with rule 1 \".txt /mnt/sd/old/viewer.gpe\""}},
+    // No .txt file on the card: nothing that starts moves.
+    {"StarThatMovesNothingThatStarts", VIEWER, {"b.doc", "notxt"},
+     ".txt /mnt/sd/old/viewer.gpe\ntxt /mnt/sd/apps/reader.gpe\n",
+     {glob(1, 1, "*.txt", "/mnt/sd/old/viewer.gpe") + star_gone(".txt")}, {}},
+    {"SwapThatWouldMoveAFileThatStarts", "/mnt/sd/x/x.gpe ba\na /mnt/sd/y.gpe\n", {"game.gba"},
+     "/mnt/sd/x/x.gpe ba\na /mnt/sd/y.gpe\n", {},
+     {slash(1, 1, "/mnt/sd/x/x.gpe", "ba") + LEFT +
+      "swapped into \"ba /mnt/sd/x/x.gpe\" it would change what starts today: game.gba starts with rule 2 \"a "
+      "/mnt/sd/y.gpe\" today, and would start with rule 1 \"ba /mnt/sd/x/x.gpe\""}},
+    // After "gpe" without its launcher the pairs are one off: the "="
+    // stays, and with it the rule "= /bin/cat" tavro reads.
+    {"SeparatorPastTheShift", "gpe\nnes /x\ntxt = /bin/cat\n", {}, "gpe\nnes /x\ntxt = /bin/cat\n", {},
+     {slash(2, 2, "/x", "txt") + LEFT + "the words are paired one off from line 1 on, where \"gpe\" ends its line "
+                                        "without its launcher",
+      separator(3, "=") + LEFT + "the words are paired one off from line 1 on, where \"gpe\" ends its line without "
+                                 "its launcher"}},
+    {"CommentWhoseWordsStartAFile", "gpe *\n# txt files\ntxt /bin/cat\n", {"myfiles", "a.gpe"},
+     "gpe *\n# txt files\ntxt /bin/cat\n", {},
+     {comment(2, "#") + NOT_TODAY + "the line would change what starts today: myfiles starts with rule 3 \"files "
+                                    "txt\" today, and would get no rule",
+      line(3, "last token \"/bin/cat\" has no partner; tavro ignores it") +
+          ": left as it is, since what its partner should be is not sure"}},
+    // The cuts are made up to the first that would change what starts
+    // today; from there on, none.
+    {"CutsUpToTheFirstThatWouldChangeAStart", "# x\nnes = /x\ngpe *\n# y\n.b /b\n", {"a.y"},
+     "nes = /x\ngpe *\n# y\n.b /b\n", {comment(1, "#") + removed("# x")},
+     {separator(2, "=") + NOT_TODAY + "it would change what starts today: a.y starts with rule 5 \"y .b\" today, and "
+                                      "would get no rule",
+      slash(2, 2, "/x", "gpe") + LEFT + "nothing is cut or mended from line 2 on, where a cut would change what starts "
+                                        "today",
+      glob(3, 3, "*", "#") + LEFT + "nothing is cut or mended from line 2 on, where a cut would change what starts "
+                                    "today",
+      comment(4, "#") + LEFT + "nothing is cut or mended from line 2 on, where a cut would change what starts today",
+      lone(5, "/b")}},
+    // Read as it is, "=" is the launcher of the .nes files, and starts
+    // nothing: the fix gives them the one written after it.
+    {"SeparatorAsTheLauncherStartsNothing", "nes = /mnt/sd/fceu/fceu.gpe\n", {"mario.nes"},
+     "nes /mnt/sd/fceu/fceu.gpe\n", {separator(1, "=") + between("nes", "/mnt/sd/fceu/fceu.gpe")}, {}},
+};
+
+void PrintTo(const StartsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class KeepsWhatStarts : public testing::TestWithParam<StartsCase> {};
+
+TEST_P(KeepsWhatStarts, LeavesWhatWouldChangeAndSaysWhy)
+{
+    const StartsCase &c = GetParam();
+    NameEnds names = filed(c.input, c.names);
+    RulesFix fix = fix_rules_text(c.input, {}, names);
+    EXPECT_EQ(fix.fixed, c.fixed);
+    EXPECT_EQ(texts(fix.changed), c.changed);
+    EXPECT_EQ(texts(fix.not_fixed), c.not_fixed);
+    RulesFix again = fix_rules_text(fix.fixed, {}, filed(fix.fixed, c.names));
+    EXPECT_EQ(again.fixed, fix.fixed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, KeepsWhatStarts, testing::ValuesIn(STARTS_CASES),
+                         [](const testing::TestParamInfo<StartsCase> &info) { return std::string(info.param.name); });
+
+// A file of 50 separators: the first twenty remedies by line, then how
+// many more; the fixed file has them all.
+TEST(FixRules, ItsLinesAreBoundedAndCounted)
+{
+    std::string text;
+    for (int i = 0; i < 50; i++)
+        text += "n" + std::to_string(i) + " = /x\n";
+    RulesFix fix = fix_rules_text(text, {});
+    ASSERT_EQ(fix.changed.size(), FIX_LINES_MOST);
+    EXPECT_EQ(fix.more_changed, 50 - FIX_LINES_MOST);
+    for (size_t i = 0; i < fix.changed.size(); i++)
+        EXPECT_EQ(fix.changed[i].facts.line, static_cast<int>(i) + 1);
+    EXPECT_EQ(fix.fixed.find(" = "), std::string::npos);
+    EXPECT_EQ(fix_rules_text(text, {}, NameEnds(), 1000).changed.size(), 50u);
+}
+
 }  // namespace

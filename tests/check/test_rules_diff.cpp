@@ -7,6 +7,7 @@
 #include "temp_tree.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <random>
 #include <unistd.h>
 
@@ -247,10 +248,51 @@ TEST(RulesDiff, IsEmptyForAFileLeftAsItIs)
     EXPECT_EQ(rules_diff("gpe *\n", "gpe *\n"), "");
 }
 
-TEST(RulesDiff, ShowsAnUtf8FileAsItsBytes)
+// The card's bytes go to its owner's terminal: every line is shown as
+// names are, a CR kept only right before the LF, where it overwrites
+// nothing; a lone CR, an escape sequence or a bell cannot act there.
+TEST(RulesDiff, ShowsEveryLineEscapedButACrBeforeItsLf)
 {
     EXPECT_EQ(rules_diff("\xEF\xBB\xBFgpe *\n", "gpe *\n"),
-              "--- tavro.conf\n+++ tavro.conf\n@@ -1 +1 @@\n-\xEF\xBB\xBFgpe *\n+gpe *\n");
+              "--- tavro.conf\n+++ tavro.conf\n@@ -1 +1 @@\n-\\u{FEFF}gpe *\n+gpe *\n");
+    std::string old_text = "# c\x1b]0;PWNED\x07\x1b[2J\r\n"
+                           "gpe *\r+nes /evil\r\n"
+                           "caf\xe9 /x\n"
+                           "end\r";
+    RulesFix fix = fix_rules_text(old_text, {});
+    ASSERT_EQ(fix.fixed, "gpe *\r+nes /evil\r\ncaf\xe9 /x\nend\r");
+    EXPECT_EQ(rules_diff(old_text, fix.fixed),
+              "--- tavro.conf\n+++ tavro.conf\n"
+              "@@ -1,4 +1,3 @@\n"
+              "-# c\\x1b]0;PWNED\\x07\\x1b[2J\r\n"
+              " gpe *\\x0d+nes /evil\r\n"
+              " caf\\xe9 /x\n"
+              " end\\x0d\n"
+              "\\ No newline at end of file\n");
+}
+
+// Past a bound on its cost the diff is no longer the shortest, as GNU
+// diff's is not: lines that repeat in both files, changed all over, as a
+// long card's tavro.conf with a remedy on every other line. It still
+// turns the old file into the new one, in time.
+TEST(UnifiedDiff, StaysBoundedAndRightForAHugeChange)
+{
+    std::mt19937 random(31);
+    const char *const LINES[] = {"gpe *\n", "nes /x\n", "nes = /x\n", "# c\n", "txt /y\n"};
+    std::string old_text, new_text;
+    for (int i = 0; i < 60000; i++) {
+        const char *line = LINES[std::uniform_int_distribution<int>(0, 4)(random)];
+        old_text += line;
+        new_text += std::string(line) == "nes = /x\n" ? "nes /x\n" : std::string(line) == "# c\n" ? "" : line;
+    }
+    auto begun = std::chrono::steady_clock::now();
+    std::string ours = unified_diff(old_text, new_text, RAW);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    EXPECT_EQ(patched(old_text, ours), new_text);
+    // Unbounded, the search grows with the square of the changes; bounded
+    // it takes well under a second here, and a generous limit keeps a slow
+    // sanitizer build from failing it.
+    EXPECT_LT(seconds, 30.0);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ std::string listed(const Verdicts &verdicts)
 // *seen.
 void hold_verdicts(const std::string &bytes, std::set<std::string> *seen)
 {
-    RulesFix fix = fix_rules_text(bytes, {});
+    RulesFix fix = fix_rules_text(bytes, {}, NameEnds(), SIZE_MAX);  // every line, none cut for their number
     for (const std::vector<FixNote> *notes : {&fix.changed, &fix.not_fixed})
         for (const FixNote &note : *notes)
             seen->insert(note.facts.kind + (notes == &fix.changed ? " fixed" : " not fixed"));

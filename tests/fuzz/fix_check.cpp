@@ -78,6 +78,17 @@ bool holds(const std::string &word, const char *bytes)
     return word.find_first_of(bytes) != std::string::npos;
 }
 
+// What the C string functions see of a word: up to its first NUL.
+std::string as_c(const std::string &word)
+{
+    return word.substr(0, word.find('\0'));
+}
+
+bool ends_with(const std::string &text, const std::string &end)
+{
+    return end.size() <= text.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // Bytes that are not plain 8-bit text, which the fixer re-encodes or
 // leaves alone.
 bool not_plain_text(const std::string &text)
@@ -125,32 +136,116 @@ bool read_as_rule(const RulesReading &r, size_t k)
     return fate == FATE_READ || fate == FATE_SHADOWED;
 }
 
+// Whether w[i] is a separator alone between two words of its line.
+bool lone_separator(const std::vector<std::string> &w, size_t i)
+{
+    return i > 0 && i + 1 < w.size() && separator(w[i]) && !separator(w[i - 1]) && !separator(w[i + 1]);
+}
+
+// The line (from 1) of the suffix from which the words are paired one
+// off once every comment line and separator is gone: among the first ten
+// pairs, before a token too long, the first whose suffix ends its line
+// while its launcher does not; past the last line when none.
+size_t shift_line(const std::vector<Line> &lines)
+{
+    struct Word {
+        size_t line;
+        bool last;
+        size_t size;
+    };
+    std::vector<Word> words;
+    for (size_t n = 0; n < lines.size() && words.size() <= TOKENS_READ; n++) {
+        if (comment(lines[n]))
+            continue;
+        std::vector<size_t> kept;
+        for (size_t i = 0; i < lines[n].words.size(); i++)
+            if (!lone_separator(lines[n].words, i))
+                kept.push_back(i);
+        for (size_t j = 0; j < kept.size(); j++)
+            words.push_back({n + 1, j + 1 == kept.size(), lines[n].words[kept[j]].size()});
+    }
+    for (size_t k = 0; 2 * k + 1 < words.size() && k < static_cast<size_t>(MAX_RULES); k++) {
+        if (words[2 * k].size > static_cast<size_t>(LONGEST_TOKEN) ||
+            words[2 * k + 1].size > static_cast<size_t>(LONGEST_TOKEN))
+            break;
+        if (words[2 * k].last && !words[2 * k + 1].last)
+            return words[2 * k].line;
+    }
+    return lines.size() + 1;
+}
+
 // What the fixer mends, looked for in a plain text: "" when none is left.
+// Past the word that shifts the pairs it mends nothing.
 std::string fixable_problem(const std::string &text)
 {
     std::vector<Line> lines = lines_of(text);
-    for (size_t n = 0; n < lines.size(); n++) {
+    size_t shift = shift_line(lines);
+    for (size_t n = 0; n < lines.size() && n + 1 < shift; n++) {
         const std::vector<std::string> &w = lines[n].words;
         if (comment(lines[n]))
             return "line " + std::to_string(n + 1) + " is a comment";
         for (size_t i = 1; i + 1 < w.size(); i++)
-            if (separator(w[i]) && !separator(w[i - 1]) && !separator(w[i + 1]))
+            if (lone_separator(w, i))
                 return "line " + std::to_string(n + 1) + " has a separator between two words";
     }
-    // The pairs tavro reads, up to one whose suffix ends its line while
-    // its launcher does not: past it the words are paired one off.
+    // The pairs tavro reads, each with the suffix a mend would give it:
+    // swapped, then its star gone; none from one whose suffix ends its
+    // line while its launcher does not: past it the words are paired one
+    // off.
     RulesReading r = read_rules_text(text);
+    std::vector<std::string> now, mended;
+    std::vector<std::string> problems;
+    bool shifted = false;
     for (size_t k = 0; k < r.as_read.pairs() && read_as_rule(r, k); k++) {
         const RulesToken &s = r.read_token(2 * k), &l = r.read_token(2 * k + 1);
         const RulesToken *after = next_token(r, 2 * k + 1);
-        if (s.line != l.line && after != nullptr && after->line == l.line)
-            break;
+        shifted = shifted || (s.line != l.line && after != nullptr && after->line == l.line);
+        if (shifted) {
+            now.push_back(s.text);
+            mended.push_back(s.text);
+            problems.push_back("");
+            continue;
+        }
         std::string pair = "pair " + std::to_string(k + 1) + " \"" + printable(s.text + " " + l.text) + "\"";
-        if (holds(s.text, "/") && !holds(l.text, "/") && l.text != "*" && plain(s.text) && plain(l.text))
-            return pair + " is swapped";
-        std::string rest = s.text.substr(1);
-        if (s.text.size() > 1 && s.text[0] == '*' && !holds(rest, "*?/") && plain(rest))
-            return pair + " has a suffix with a leading '*'";
+        std::string suffix = s.text, problem;
+        if (holds(s.text, "/") && !holds(l.text, "/") && l.text != "*" && plain(s.text) && plain(l.text)) {
+            suffix = l.text;
+            problem = pair + " is swapped";
+        }
+        std::string rest = suffix.substr(std::min<size_t>(1, suffix.size()));
+        if (suffix.size() > 1 && suffix[0] == '*' && !holds(rest, "*?/") && plain(rest)) {
+            suffix = rest;
+            problem = problem.empty() ? pair + " has a suffix with a leading '*'" : problem;
+        }
+        now.push_back(s.text);
+        mended.push_back(suffix);
+        problems.push_back(problem);
+    }
+    // A mend is left where, with every mend made, it makes a rule never
+    // win that wins without it, but for case (which the case remedy may
+    // change): an earlier suffix ends the rule's.
+    auto lower = [](std::string word) {
+        for (char &c : word)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return word;
+    };
+    auto shadowed = [&](const std::vector<std::string> &suffixes, size_t j) {
+        for (size_t i = 0; i < j; i++)
+            if (ends_with(lower(as_c(suffixes[j])), lower(as_c(suffixes[i]))))
+                return true;
+        return false;
+    };
+    for (size_t k = 0; k < problems.size(); k++) {
+        if (problems[k].empty())
+            continue;
+        std::vector<std::string> without = mended;
+        without[k] = now[k];
+        bool shadows = false;
+        for (size_t j = 0; j < mended.size(); j++)
+            shadows = shadows || (!holds(mended[j], "/") && shadowed(mended, j) && !shadowed(without, j));
+        if (!shadows)
+            return problems[k];
     }
     return "";
 }
@@ -237,6 +332,76 @@ std::string lines_agree(const RulesFix &fix)
     return "";
 }
 
+// The names as the walk files them: each under the longest of the ends
+// the fix asks for that ends it.
+NameEnds filed(const std::string &text, const std::vector<std::string> &names)
+{
+    NameEnds ends;
+    ends.ends = ends_to_weigh(text);
+    ends.filed.resize(ends.ends.size());
+    for (const std::string &name : names) {
+        long best = -1;
+        for (size_t e = 0; e < ends.ends.size(); e++) {
+            const std::string &end = ends.ends[e];
+            bool ends_it = end.size() <= name.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+            if (ends_it && (best < 0 || end.size() > ends.ends[static_cast<size_t>(best)].size()))
+                best = static_cast<long>(e);
+        }
+        if (best >= 0 && ends.filed[static_cast<size_t>(best)].count++ == 0)
+            ends.filed[static_cast<size_t>(best)].name = ends.filed[static_cast<size_t>(best)].path = name;
+    }
+    return ends;
+}
+
+// The names of the input, one a line after the marker, as a card's names
+// are: neither empty nor longer than 255 bytes, without NUL or "/".
+std::vector<std::string> names_of(const std::string &input)
+{
+    std::vector<std::string> names;
+    size_t marker = input.find(NAMES_MARKER);
+    if (marker == std::string::npos)
+        return names;
+    std::string rest = input.substr(marker + NAMES_MARKER.size()) + "\n";
+    size_t start = 0;
+    for (size_t end; (end = rest.find_first_of(std::string("\n\0", 2), start)) != std::string::npos; start = end + 1) {
+        std::string name = rest.substr(start, std::min<size_t>(end - start, 255));
+        if (!name.empty() && name.find('/') == std::string::npos)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// A launcher that can be a program, as --fix counts them: not empty, nor
+// a lone "=" or ":".
+bool may_start(const std::string &launcher)
+{
+    return !launcher.empty() && launcher != "=" && launcher != ":";
+}
+
+// Every name that starts with the old text's rules (as tavro reads them:
+// its second reading, held to load_rules by check_rules_input) starts
+// with the same launcher with the fixed text's; and a second fix that
+// knows the names changes nothing.
+std::string starts_kept(const std::string &text, const std::vector<std::string> &names)
+{
+    RulesFix fix = fix_rules_text(text, {}, filed(text, names));
+    RulesTable before = rules_of(read_rules_text(text), false), after = rules_of(read_rules_text(fix.fixed), false);
+    char command[COMMAND_BUFFER_SIZE];
+    for (const std::string &name : names) {
+        int was = match_rule(name.c_str(), &before.rules, command);
+        if (was < 0 || !may_start(before.rules.launchers[was]))
+            continue;
+        int now = match_rule(name.c_str(), &after.rules, command);
+        if (now < 0 || std::string(after.rules.launchers[now]) != before.rules.launchers[was])
+            return "name [" + printable(name) + "] starts with [" + printable(before.rules.launchers[was]) +
+                   "], and the fixed file [" + printable(fix.fixed) + "] gives it " +
+                   (now < 0 ? std::string("no rule") : "[" + printable(after.rules.launchers[now]) + "]");
+    }
+    if (fix_rules_text(fix.fixed, {}, filed(fix.fixed, names)).fixed != fix.fixed)
+        return "with the names, fixing the fixed file [" + printable(fix.fixed) + "] changes it";
+    return "";
+}
+
 std::string check_fix(const std::string &text)
 {
     RulesFix fix = fix_rules_text(text, {});
@@ -281,5 +446,7 @@ std::string check_fix_input(const uint8_t *data, size_t size)
     std::string input(reinterpret_cast<const char *>(data), size);
     std::string text = input.substr(0, input.find(NAMES_MARKER));
     std::string problem = check_fix(text);
+    if (problem.empty())
+        problem = starts_kept(text, names_of(input));
     return problem.empty() ? "" : problem + "\nrules file: [" + printable(text) + "]";
 }

@@ -1,7 +1,9 @@
 // tavro-check's fixer (tools/check/fix/fix.h) on one fuzz input, held
 // to what any fix must keep: the fixed file reads as the reference reads
 // it and holds nothing the fixer mends, the lines that were right come
-// through unchanged and in order, and fixing it again changes nothing.
+// through unchanged and in order, and fixing it again changes nothing;
+// with the input's names, no name that starts with the old file starts
+// with another launcher with the fixed one.
 #pragma once
 
 #include <cstddef>

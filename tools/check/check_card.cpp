@@ -34,7 +34,7 @@ int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
     if (pass.listing)
         print_rule_lines(out, report);
     RuleUses uses = walk_tree(places.tree, places.console_tree, console_view, pass.listing ? out : nullptr, &rules,
-                              &report.walk_findings);
+                              &report.walk_findings, pass.names);
     check_rules(&rules, uses, places.mount, rules_text, &report.rule_findings);
     std::vector<CaseChange> changes;
     if (console_view && rules_text.rules_file)

@@ -13,6 +13,9 @@ struct CheckPass {
     // When set, it gets the suffixes the walk shows to be in the wrong
     // case (in the card's view only), for --fix.
     std::vector<CaseChange> *case_changes = nullptr;
+    // When set, the walk files every name in it by the ends it asks for,
+    // for --fix to keep what starts today.
+    NameEnds *names = nullptr;
 };
 
 // The report printed to `out`. The exit status: EXIT_WARNINGS with any

@@ -30,10 +30,26 @@ static void print_fix(ReportOut *out, const std::string &old_bytes, const RulesF
         print_unchanged(out, UNCHANGED_CLEAN, std::string("Nothing to fix in ") + RULES_FILE + ".");
     else
         print_unchanged(out, UNCHANGED_NOT_SURE, std::string("Nothing in ") + RULES_FILE + " is sure to fix.");
+    const std::string file = std::string(RULES_FILE) + ": ";
     for (const FixNote &note : fix.changed)
         print_remedy(out, {true, note.facts.line, note.text});
+    if (fix.more_changed > 0)
+        print_remedy(out, {true, 0, file + "and " + std::to_string(fix.more_changed) + " more remedies"});
     for (const FixNote &note : fix.not_fixed)
         print_remedy(out, {false, note.facts.line, note.text});
+    if (fix.more_not_fixed > 0)
+        print_remedy(out, {false, 0, file + "and " + std::to_string(fix.more_not_fixed) + " more problems"});
+}
+
+// A check that prints nothing: the names filed by their ends where asked,
+// the case changes the walk finds sure where asked.
+static void quiet_check(const CheckPlaces &places, ReportOut *out, NameEnds *names, std::vector<CaseChange> *changes)
+{
+    CheckPass quiet;
+    quiet.listing = false;
+    quiet.names = names;
+    quiet.case_changes = changes;
+    check_card(places, out, quiet);
 }
 
 // The record of what becomes of tavro.conf, spelt `name`, naming it as
@@ -106,24 +122,44 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
         print_section(out, section, heading);
         return check_card(places, out);
     }
-    RulesFix fix = fix_rules_text(old_bytes, {});
+    // What starts today: every name the walk finds, filed by the ends the
+    // fix weighs them by, so that no remedy changes its launcher.
+    NameEnds names;
+    names.ends = ends_to_weigh(old_bytes);
     // The case of a suffix is judged by a walk with the fixed file's rules,
     // whose numbers the case changes use; --diff checks there at the end.
     PrivateStart private_start;
-    if ((console_view || mode == MODE_DIFF) && !enter_private_start(name, fix.fixed, &private_start, &why))
-        return cannot_check(why);
+    RulesFix fix;
     if (console_view) {
+        // One walk files the names and weighs the case, with the rules of
+        // the fix that does not know them yet; a second weighs the case
+        // again only where knowing them changes the fix.
+        RulesFix unweighed = fix_rules_text(old_bytes, {});
+        if (!enter_private_start(name, unweighed.fixed, &private_start, &why))
+            return cannot_check(why);
         std::vector<CaseChange> changes;
-        CheckPass quiet;
-        quiet.listing = false;
-        quiet.case_changes = &changes;
-        check_card(places, out, quiet);
-        if (!changes.empty())
-            fix = fix_rules_text(old_bytes, changes);
-        if (!changes.empty() && !rewrite_private_rules(private_start, fix.fixed, &why)) {
+        quiet_check(places, out, &names, &changes);
+        fix = fix_rules_text(old_bytes, {}, names);
+        bool rewritten = true;
+        if (fix.fixed != unweighed.fixed) {
+            rewritten = rewrite_private_rules(private_start, fix.fixed, &why);
+            if (rewritten)
+                quiet_check(places, out, nullptr, &changes);
+        }
+        if (rewritten && !changes.empty()) {
+            fix = fix_rules_text(old_bytes, changes, names);
+            rewritten = rewrite_private_rules(private_start, fix.fixed, &why);
+        }
+        if (!rewritten) {
             leave_private_start(&private_start);
             return cannot_check(why);
         }
+    } else {
+        if (!names.ends.empty())
+            quiet_check(places, out, &names, nullptr);
+        fix = fix_rules_text(old_bytes, {}, names);
+        if (mode == MODE_DIFF && !enter_private_start(name, fix.fixed, &private_start, &why))
+            return cannot_check(why);
     }
     print_fix(out, old_bytes, fix);
     if (mode == MODE_DIFF) {

@@ -5,6 +5,7 @@
 
 #include "launch/launch_rules.h"
 #include "rules/rules.h"
+#include "rules/rules_reading.h"
 
 #include <string>
 #include <vector>
@@ -22,27 +23,37 @@ struct RulesFix {
     std::string fixed;               // the bytes to write; the input's when nothing was sure
     std::vector<FixNote> changed;    // each remedy applied, by the original's line numbers
     std::vector<FixNote> not_fixed;  // each problem left as it is, and why
+    // The lines past the first FIX_LINES_MOST of each, not kept.
+    size_t more_changed = 0, more_not_fixed = 0;
 };
+// As the check tells at most that many problems of tavro.conf's text.
+const size_t FIX_LINES_MOST = RULES_LINES_MOST;
 
 // Every sure remedy applied to the file's bytes, every other byte kept:
 // the encoding, '#' lines, '=' or ':' between a suffix and its launcher,
 // a leading '*' on a suffix, a swapped pair, then the case changes, each
 // a suffix to respell, decided by the walk of the card, counted in the
 // rules tavro reads from the fixed file. Run on its own result it changes
-// nothing. The lines say what the check says of each problem, and what
-// was done or why not.
-RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes);
+// nothing. No remedy changes the launcher of a file among `names` that
+// starts today, nor makes a rule never win or keep another from winning;
+// nothing is cut or mended past the point where the words are paired one
+// off. The lines say what the check says of each problem, and what was
+// done or why not, at most `most_lines` of each kind (the rest counted).
+RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes,
+                        const NameEnds &names = NameEnds(), size_t most_lines = FIX_LINES_MOST);
+// The ends fix_rules_text weighs the card's names by (NameEnds::ends).
+std::vector<std::string> ends_to_weigh(const std::string &bytes);
 
 // How unified_diff names the two sides and writes their lines.
 struct DiffLabels {
     std::string old_name, new_name;
-    bool shown_lines = false;  // each line's text as shown() writes it, its line end kept
+    bool shown_lines = false;  // each line's text as shown() writes it, a CR kept only before its LF
 };
 // old and new as `diff -u` prints them, without timestamps; "" when they
 // are the same. Lines keep their CR.
 std::string unified_diff(const std::string &old_text, const std::string &new_text, const DiffLabels &labels);
 
 // The fix of tavro.conf as a unified diff: a UTF-16 original is compared
-// as its decoded text, and then every line is written as shown() writes
-// names.
+// as its decoded text, and every line is written as shown() writes names,
+// a CR kept only right before the LF.
 std::string rules_diff(const std::string &old_bytes, const std::string &new_bytes);

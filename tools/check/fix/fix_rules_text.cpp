@@ -4,13 +4,18 @@
 
 #include <algorithm>
 
-// Lines about the whole file first, then by line, each step's in order.
-static std::vector<FixNote> by_line(std::vector<FixLine> lines)
+// Lines about the whole file first, then by line, each step's in order;
+// the first `most`, the others counted into *more.
+static std::vector<FixNote> by_line(std::vector<FixLine> lines, size_t most, size_t *more)
 {
     std::stable_sort(lines.begin(), lines.end(), [](const FixLine &x, const FixLine &y) { return x.line < y.line; });
     std::vector<FixNote> notes;
-    for (const FixLine &l : lines)
-        notes.push_back(l.note);
+    for (const FixLine &l : lines) {
+        if (notes.size() == most)
+            ++*more;
+        else
+            notes.push_back(l.note);
+    }
     return notes;
 }
 
@@ -37,13 +42,16 @@ static RulesFix not_text(FixWork *work, const std::vector<CaseChange> &case_chan
     tell_case_left(work, case_changes);
     RulesFix fix;
     fix.fixed = work->bytes;
-    fix.not_fixed = by_line(work->not_fixed);
+    fix.more_not_fixed = work->more_not_fixed;
+    fix.not_fixed = by_line(work->not_fixed, work->most_lines, &fix.more_not_fixed);
     return fix;
 }
 
-RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes)
+RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes,
+                        const NameEnds &names, size_t most_lines)
 {
     FixWork work;
+    work.most_lines = most_lines;
     work.bytes = bytes;
     work.decoded = decode_rules_bytes(bytes);
     if (!work.decoded.not_sure.empty())
@@ -51,6 +59,8 @@ RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> 
     work.reading = read_rules_text(work.decoded.text, EVERY_TOKEN);
     // Comment lines cut from above a line that begins like a mark would
     // make the file begin with it: the whole file is left.
+    if (work.reading.mark_line == 0)
+        keep_what_starts(&work, names);
     if (work.reading.mark_line > 0)
         work.left_whole = "line " + std::to_string(work.reading.mark_line) +
                           " begins with the bytes of a byte-order mark, which would begin the file once the comment "
@@ -64,7 +74,9 @@ RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> 
     tell_unfixed(&work);
     RulesFix fix;
     fix.fixed = work.left_whole.empty() ? fixed_text(work) : bytes;
-    fix.changed = by_line(work.changed);
-    fix.not_fixed = by_line(work.not_fixed);
+    fix.more_changed = work.more_changed;
+    fix.more_not_fixed = work.more_not_fixed;
+    fix.changed = by_line(work.changed, work.most_lines, &fix.more_changed);
+    fix.not_fixed = by_line(work.not_fixed, work.most_lines, &fix.more_not_fixed);
     return fix;
 }

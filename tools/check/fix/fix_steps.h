@@ -25,7 +25,17 @@ struct FixWork {
     // Where the whole file is left as it is: why, else "".
     std::string left_whole;
     std::map<size_t, std::string> respelt;  // suffixes given the card's case, by position in reading.tokens
+    // The first most_lines lines of each by line, and how many more were
+    // said.
     std::vector<FixLine> changed, not_fixed;
+    size_t more_changed = 0, more_not_fixed = 0;
+    size_t most_lines = FIX_LINES_MOST;
+    // From the first cut that would change what starts today (a byte of
+    // the decoded text, npos when none), nothing is cut or mended: that
+    // cut's line, and why.
+    size_t starts_from = std::string::npos;
+    int starts_line = 0;
+    std::string starts_why;
 };
 
 // A line said: mended (into changed) or left (into not_fixed).
@@ -35,6 +45,16 @@ void tell_first(FixWork *work, bool mended, const char *kind, int line, const st
 // What was done, or why not, after a verdict: ": left as it is, since
 // WHY", or with the whole file; "they are" for many.
 std::string left_as_it_is(const FixWork &work, const std::string &why, const char *it_is = "it is");
+
+// Why a token is not cut, or a pair whose launcher it is not mended: the
+// words are paired one off from before its end, or a cut there or before
+// would change what starts today; "" when neither.
+std::string stop_why(const FixWork &work, const RulesToken &last);
+
+// The cuts and mends that would change the launcher of a file among
+// `names` that starts today, left: the reading read again with nothing cut
+// from the first such cut on, the mends unmade with why.
+void keep_what_starts(FixWork *work, const NameEnds &names);
 
 // The byte-order marks and UTF-16, as decoding found them.
 void tell_encoding(FixWork *work);

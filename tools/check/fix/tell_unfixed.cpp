@@ -52,25 +52,23 @@ void tell_reading(FixWork *work, const Fixed &f)
     }
 }
 
-// From the first pair whose suffix ends its line while its launcher does
-// not, the words are paired one off, and no pair is mended: why, for
-// pair i, or "" before it.
-std::string shifted(const Fixed &f, size_t i)
+// Why pair i of the fixed file is not mended: the words are not sure
+// from before its end, or the mend would make a rule never win or change
+// what starts today; "" for none of these.
+std::string unmended(const FixWork &work, const Fixed &f, size_t i)
 {
-    const TokenReading &r = f.tokens();
-    if (r.shifted < 0 || i < static_cast<size_t>(r.shifted))
+    if (f.whole)
         return "";
-    RulesToken alone = f.token(2 * static_cast<size_t>(r.shifted));
-    return "the words are paired one off from line " + std::to_string(alone.line) + " on, where " + quoted(alone) +
-           " ends its line without its launcher";
+    std::string stop = stop_why(work, f.token(2 * i + 1));
+    return stop.empty() ? f.token(2 * i).unmended : stop;
 }
 
 // Why the pair of rule i, whose suffix holds a "/", is not swapped back.
-std::string not_swapped(const Fixed &f, size_t i)
+std::string not_swapped(const FixWork &work, const Fixed &f, size_t i)
 {
     RulesToken launcher = f.token(2 * i + 1);
-    if (!shifted(f, i).empty())
-        return shifted(f, i);
+    if (!unmended(work, f, i).empty())
+        return unmended(work, f, i);
     if (launcher.text.find('/') != std::string::npos)
         return "its launcher holds a \"/\" too, so which word is the suffix is not sure";
     if (launcher.text == "*")
@@ -97,7 +95,7 @@ void tell_rules(FixWork *work, const Fixed &f)
         RuleVerdict verdict = judge_rule(&rules, i);
         if (verdict.fault == RULE_SLASH)
             tell(work, false, "rules.slash", line,
-                 at_line(line) + slash_verdict(&rules, i) + left_as_it_is(*work, not_swapped(f, k)));
+                 at_line(line) + slash_verdict(&rules, i) + left_as_it_is(*work, not_swapped(*work, f, k)));
         else if (verdict.fault == RULE_NEVER_WINS)
             tell(work, false, "rules.never_wins", line,
                  at_line(line) + never_wins_verdict(&rules, i, verdict) +
@@ -105,7 +103,8 @@ void tell_rules(FixWork *work, const Fixed &f)
         else if (verdict.fault == RULE_GLOB)
             tell(work, false, "rules.glob", line,
                  at_line(line) + glob_verdict(&rules, i) +
-                     left_as_it_is(*work, shifted(f, k).empty() ? "what it should be is not sure" : shifted(f, k)));
+                     left_as_it_is(*work, unmended(*work, f, k).empty() ? "what it should be is not sure"
+                                                                        : unmended(*work, f, k)));
     }
 }
 

@@ -22,8 +22,9 @@ static void tell_comment(FixWork *work, const RulesToken &start)
              verdict + ": removed the line " + quoted(line_of(work->decoded.text, start)));
     else
         tell(work, false, "rules.comment", start.line,
-             verdict + left_as_it_is(*work, "its line holds a carriage return without a line feed, so where it ends "
-                                            "is not sure"));
+             verdict + left_as_it_is(*work, start.held ? stop_why(*work, start)
+                                                       : "its line holds a carriage return without a line feed, so "
+                                                         "where it ends is not sure"));
 }
 
 static void tell_separator(FixWork *work, size_t t)
@@ -37,7 +38,8 @@ static void tell_separator(FixWork *work, size_t t)
                  quoted(tokens[t + 1]));
     else
         tell(work, false, "rules.separator", separator.line,
-             verdict + left_as_it_is(*work, "it does not stand alone between two words of its line"));
+             verdict + left_as_it_is(*work, separator.held ? stop_why(*work, separator)
+                                                           : "it does not stand alone between two words of its line"));
 }
 
 void tell_words(FixWork *work)

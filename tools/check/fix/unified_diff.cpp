@@ -28,12 +28,19 @@ Lines split_lines(const std::string &text)
     return lines;
 }
 
+// The lines of a and b, each by a number the same for equal lines.
+using Ids = std::vector<unsigned>;
+
 // The lines of a and b that are not in a longest common subsequence, by
 // Myers' O(ND) difference in linear space: the point where the searches
-// from both ends meet splits the problem in two.
+// from both ends meet splits the problem in two. Past `too_expensive`
+// steps of a search, it splits where either search got furthest instead,
+// as GNU diff does: the diff is then no longer the shortest, but its cost
+// stays bounded by the size of the files times that number.
 struct Comparison {
-    const Lines &a, &b;
+    const Ids &a, &b;
     std::vector<char> &gone, &come;  // a's lines removed, b's lines added
+    long too_expensive;
     std::vector<long> forward, backward;
 };
 
@@ -41,25 +48,56 @@ struct Point {
     long x, y;
 };
 
+// Where the search got furthest: the forward diagonal with the greatest
+// x + y, or the backward one with the least, whichever went further, both
+// kept inside the box. Never a corner: from there the halves would not
+// shrink, and the middle is then replaced whole.
+Point furthest_point(const std::vector<long> &fd, const std::vector<long> &bd, long offset, long n, long m,
+                     long fmin, long fmax, long bmin, long bmax)
+{
+    long fbest = -1, fx = 0;
+    for (long k = fmax; k >= fmin; k -= 2) {
+        long x = std::min(fd[static_cast<size_t>(k + offset)], n), y = x - k;
+        if (y > m)
+            x = m + k, y = m;
+        if (x + y > fbest)
+            fbest = x + y, fx = x;
+    }
+    long bbest = n + m + 1, bx = 0;
+    for (long k = bmax; k >= bmin; k -= 2) {
+        long x = std::max(bd[static_cast<size_t>(k + offset)], 0L), y = x - k;
+        if (y < 0)
+            x = k, y = 0;
+        if (x + y < bbest)
+            bbest = x + y, bx = x;
+    }
+    Point p = (n + m) - bbest < fbest ? Point{fx, fbest - fx} : Point{bx, bbest - bx};
+    if ((p.x == 0 && p.y == 0) || (p.x == n && p.y == m))
+        p = {n, 0};
+    return p;
+}
+
 // Where the forward and the backward search of the shortest edit script
-// meet, both kept inside the box: diagonal k is x - y, from -m to n.
+// meet, both kept inside the box: diagonal k is x - y, from -m to n. The
+// searches set every diagonal they read first, so the stores are only
+// grown, never cleared.
 Point middle_point(Comparison *c, long alo, long ahi, long blo, long bhi)
 {
     const long n = ahi - alo, m = bhi - blo, delta = n - m;
     const long offset = m + 1;  // diagonal k is stored at k + offset
     std::vector<long> &fd = c->forward, &bd = c->backward;
-    fd.assign(static_cast<size_t>(n + m + 3), -1);
-    bd.assign(static_cast<size_t>(n + m + 3), n + m + 1);
+    if (fd.size() < static_cast<size_t>(n + m + 3)) {
+        fd.resize(static_cast<size_t>(n + m + 3));
+        bd.resize(static_cast<size_t>(n + m + 3));
+    }
     auto f = [&](long k) -> long & { return fd[static_cast<size_t>(k + offset)]; };
     auto b = [&](long k) -> long & { return bd[static_cast<size_t>(k + offset)]; };
-    auto same = [&](long x, long y) {
-        return c->a[static_cast<size_t>(alo + x)] == c->b[static_cast<size_t>(blo + y)];
-    };
+    const unsigned *as = c->a.data() + alo, *bs = c->b.data() + blo;
     const bool odd = delta % 2 != 0;
     long fmin = 0, fmax = 0, bmin = delta, bmax = delta;
     f(0) = 0;
     b(delta) = n;
-    for (;;) {
+    for (long cost = 1;; cost++) {
         if (fmin > -m)
             f(--fmin - 1) = -1;
         else
@@ -71,7 +109,7 @@ Point middle_point(Comparison *c, long alo, long ahi, long blo, long bhi)
         for (long k = fmax; k >= fmin; k -= 2) {
             long x = f(k - 1) >= f(k + 1) ? f(k - 1) + 1 : f(k + 1);
             long y = x - k;
-            while (x < n && y < m && same(x, y))
+            while (x < n && y < m && as[x] == bs[y])
                 x++, y++;
             f(k) = x;
             if (odd && bmin <= k && k <= bmax && b(k) <= x)
@@ -88,20 +126,22 @@ Point middle_point(Comparison *c, long alo, long ahi, long blo, long bhi)
         for (long k = bmax; k >= bmin; k -= 2) {
             long x = b(k - 1) < b(k + 1) ? b(k - 1) : b(k + 1) - 1;
             long y = x - k;
-            while (x > 0 && y > 0 && same(x - 1, y - 1))
+            while (x > 0 && y > 0 && as[x - 1] == bs[y - 1])
                 x--, y--;
             b(k) = x;
             if (!odd && fmin <= k && k <= fmax && x <= f(k))
                 return {x, y};
         }
+        if (cost >= c->too_expensive)
+            return furthest_point(fd, bd, offset, n, m, fmin, fmax, bmin, bmax);
     }
 }
 
 void compare(Comparison *c, long alo, long ahi, long blo, long bhi)
 {
-    while (alo < ahi && blo < bhi && c->a[alo] == c->b[blo])
+    while (alo < ahi && blo < bhi && c->a[static_cast<size_t>(alo)] == c->b[static_cast<size_t>(blo)])
         alo++, blo++;
-    while (alo < ahi && blo < bhi && c->a[ahi - 1] == c->b[bhi - 1])
+    while (alo < ahi && blo < bhi && c->a[static_cast<size_t>(ahi - 1)] == c->b[static_cast<size_t>(bhi - 1)])
         ahi--, bhi--;
     if (alo == ahi || blo == bhi) {
         std::fill(c->gone.begin() + alo, c->gone.begin() + ahi, 1);
@@ -111,6 +151,16 @@ void compare(Comparison *c, long alo, long ahi, long blo, long bhi)
     Point p = middle_point(c, alo, ahi, blo, bhi);
     compare(c, alo, alo + p.x, blo, blo + p.y);
     compare(c, alo + p.x, ahi, blo + p.y, bhi);
+}
+
+// GNU diff's bound: about the square root of the diagonals, at least 256
+// steps, so that a diff of a few hundred changes is still the shortest.
+long too_expensive(size_t diagonals)
+{
+    long bound = 1;
+    for (; diagonals != 0; diagonals >>= 2)
+        bound <<= 1;
+    return std::max(bound, 256L);
 }
 
 // The lines outside a longest common subsequence. Past the equal lines
@@ -132,15 +182,17 @@ void changed_lines(const Lines &a, const Lines &b, std::vector<char> *gone, std:
         in_a[a[i]]++;
     for (size_t j = from; j < to_b; j++)
         in_b[b[j]]++;
-    // The lines kept for the comparison, and where each stands.
-    Lines ka, kb;
+    // The lines kept for the comparison, as numbers, and where each stands.
+    std::unordered_map<std::string_view, unsigned> ids;
+    auto id = [&](std::string_view line) { return ids.emplace(line, static_cast<unsigned>(ids.size())).first->second; };
+    Ids ka, kb;
     std::vector<size_t> at_a, at_b;
     for (size_t i = first; i < end_a; i++) {
         if (in_b.count(a[i]) == 0) {
             (*gone)[i] = 1;
             continue;
         }
-        ka.push_back(a[i]);
+        ka.push_back(id(a[i]));
         at_a.push_back(i);
     }
     for (size_t j = first; j < end_b; j++) {
@@ -148,11 +200,11 @@ void changed_lines(const Lines &a, const Lines &b, std::vector<char> *gone, std:
             (*come)[j] = 1;
             continue;
         }
-        kb.push_back(b[j]);
+        kb.push_back(id(b[j]));
         at_b.push_back(j);
     }
     std::vector<char> kept_gone(ka.size()), kept_come(kb.size());
-    Comparison c{ka, kb, kept_gone, kept_come, {}, {}};
+    Comparison c{ka, kb, kept_gone, kept_come, too_expensive(ka.size() + kb.size() + 3), {}, {}};
     compare(&c, 0, static_cast<long>(ka.size()), 0, static_cast<long>(kb.size()));
     for (size_t i = 0; i < ka.size(); i++)
         (*gone)[at_a[i]] = kept_gone[i];
@@ -222,12 +274,15 @@ std::string range(long start, long count)
     return std::to_string(first) + (count == 1 ? "" : "," + std::to_string(count));
 }
 
+// Shown, a line keeps a CR only right before its LF, where it moves the
+// cursor to a line it then leaves: any other CR (and every other control)
+// is escaped, so that no line of the card can write over another.
 void write_line(const Op &op, bool shown_lines, std::string *out)
 {
     std::string_view line = op.line;
     bool ends = !line.empty() && line.back() == '\n';
     std::string_view body = ends ? line.substr(0, line.size() - 1) : line;
-    std::string_view cr = shown_lines && !body.empty() && body.back() == '\r' ? "\r" : "";
+    std::string_view cr = shown_lines && ends && !body.empty() && body.back() == '\r' ? "\r" : "";
     if (shown_lines)
         body.remove_suffix(cr.size());
     *out += op.kind;
@@ -299,8 +354,9 @@ std::string unified_diff(const std::string &old_text, const std::string &new_tex
     return out;
 }
 
-// UTF-16 is compared as the text it holds, which is what the fix keeps,
-// and shown escaped, as its bytes were never text to print.
+// UTF-16 is compared as the text it holds, which is what the fix keeps.
+// Every line is shown as names are: the card's bytes go to its owner's
+// terminal, and a control in them must not clear or retitle it.
 std::string rules_diff(const std::string &old_bytes, const std::string &new_bytes)
 {
     DecodedRules decoded = decode_rules_bytes(old_bytes);
@@ -309,5 +365,5 @@ std::string rules_diff(const std::string &old_bytes, const std::string &new_byte
         std::string text = decoded.text.substr(leading_marks(decoded.text));
         return unified_diff(text, new_bytes, {std::string(RULES_FILE) + " (UTF-16, decoded)", RULES_FILE, true});
     }
-    return unified_diff(old_bytes, new_bytes, {RULES_FILE, RULES_FILE, false});
+    return unified_diff(old_bytes, new_bytes, {RULES_FILE, RULES_FILE, true});
 }

@@ -131,3 +131,19 @@ struct CaseChange {
     std::string suffix;  // differs from the rule's suffix in ASCII case only
 };
 std::vector<CaseChange> sure_case_changes(const LaunchRules *rules, const RuleUses &uses);
+
+// The names tavro lists, for --fix to keep what starts today. The walk
+// files each under the longest of `ends` that ends it (the suffixes tavro
+// reads today and every word --fix may make one of): every end that ends
+// a name ends that one too, so a rule table whose suffixes are all among
+// `ends` gives each name the rule it gives the first filed with it. One
+// entry an end, whatever the card holds.
+struct NameEnds {
+    std::vector<std::string> ends;
+    struct Filed {
+        std::string name;  // as the console shows it: what the rules match
+        std::string path;  // as the report names the file
+        size_t count = 0;  // the names filed under this end
+    };
+    std::vector<Filed> filed;  // by end; count 0 where none
+};

@@ -1,7 +1,9 @@
 #include "rules/rules_reading.h"
 #include "rules/rules_space.h"
+#include "text/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -46,22 +48,33 @@ bool holds(const std::string &text, const char *bytes)
 
 // The text read token by token, each decided once the next one is seen:
 // whether it ends its line, and whether a separator stands between two
-// words. Only what the readings keep is stored.
+// words. Only what the readings keep is stored. Nothing from `stop` on is
+// cut, and no pair that reaches it is mended.
 struct Classifier {
     const std::string &text;
     size_t keep;
     RulesReading *out;
+    size_t stop;
     bool pending_set = false;
     RulesToken pending;
-    std::string before;  // the text of the token before the pending one
+    bool separator_before = false;  // the token before the pending one is "=" or ":"
     int comment_line = 0;
     bool comment_sure = true;
+    bool comment_cut = false;  // the comment line's start is cut, and so its words
     // The next line that, for the fixed text to begin with it, must
     // follow nothing but comment lines --fix cuts.
     int first_uncut_line = 1;
     bool kept_one = false;
+    // Where the words begin to be paired one off: the suffix's index as
+    // tavro reads the text, its end and its line.
+    long shift_read = -1;
+    size_t shift_end = std::string::npos;
+    int shift_line = 0;
+    // Where the last token of each reading was stored, npos while it is
+    // the one held in out->last or out->last_fixed.
+    size_t last_at = std::string::npos, last_fixed_at = std::string::npos;
 
-    Classifier(const std::string &t, size_t k, RulesReading *o) : text(t), keep(k), out(o) {}
+    Classifier(const std::string &t, size_t k, RulesReading *o, size_t s) : text(t), keep(k), out(o), stop(s) {}
 
     size_t line_start(size_t at) const
     {
@@ -88,14 +101,17 @@ struct Classifier {
             t.sure_end = !holds_lone_cr(text, from, to == std::string::npos ? text.size() : to + 1);
             comment_line = line;
             comment_sure = t.sure_end;
+            comment_cut = t.start < stop;
         } else if (comment_line == line && !(is_separator_text(t.text) && !comment_sure)) {
             t.kind = TOKEN_COMMENT_WORD;
         } else if (is_separator_text(t.text)) {
             t.kind = TOKEN_SEPARATOR;
         }
+        // A comment line goes whole or stays whole, as its start decides.
         bool on_cut_line = (t.kind == TOKEN_COMMENT_START || t.kind == TOKEN_COMMENT_WORD) && comment_sure;
-        t.cut = t.kind == TOKEN_MARK || on_cut_line;
-        if (t.kind == TOKEN_COMMENT_START && t.sure_end && line == first_uncut_line)
+        t.cut = t.kind == TOKEN_MARK || (on_cut_line && comment_cut);
+        t.held = on_cut_line && !comment_cut;
+        if (t.kind == TOKEN_COMMENT_START && t.cut && t.sure_end && line == first_uncut_line)
             first_uncut_line = line + 1;
         return t;
     }
@@ -106,11 +122,13 @@ struct Classifier {
         RulesToken &t = pending;
         t.last_on_line = next == nullptr || next->line != t.line;
         // "=" or ":" alone between two words of its line.
-        if (t.kind == TOKEN_SEPARATOR && !t.first_on_line && !t.last_on_line && !is_separator_text(before) &&
-            !is_separator_text(next->text))
-            t.cut = true;
-        before = t.text;
-        feed(t);
+        if (t.kind == TOKEN_SEPARATOR && !t.first_on_line && !t.last_on_line && !separator_before &&
+            !is_separator_text(next->text)) {
+            t.cut = t.start < stop;
+            t.held = !t.cut;
+        }
+        separator_before = is_separator_text(t.text);
+        feed(std::move(t));
     }
 
     void step(TokenReading *reading, size_t index, size_t size)
@@ -136,19 +154,44 @@ struct Classifier {
             }
         }
         if (t.read >= keep && (t.fixed < 0 || static_cast<size_t>(t.fixed) >= keep)) {
-            out->last = t;
-            if (t.fixed >= 0)
+            last_at = std::string::npos;
+            if (t.fixed >= 0) {
+                last_fixed_at = std::string::npos;
                 out->last_fixed = t;
+            }
+            out->last = std::move(t);
             return;
         }
-        if (t.fixed >= 0)
-            out->by_fixed.push_back(out->tokens.size());
-        out->tokens.push_back(t);
-        if (t.fixed % 2 == 1)
-            mend(static_cast<size_t>(t.fixed) / 2);
-        out->last = out->tokens.back();
-        if (t.fixed >= 0)
-            out->last_fixed = out->tokens.back();
+        // A stored token is the last of its reading until another comes:
+        // copied there once the text ends (finish).
+        last_at = out->tokens.size();
+        if (t.fixed >= 0) {
+            last_fixed_at = last_at;
+            out->by_fixed.push_back(last_at);
+        }
+        bool launcher = t.fixed % 2 == 1;
+        size_t k = static_cast<size_t>(t.fixed) / 2;
+        out->tokens.push_back(std::move(t));
+        if (launcher)
+            mend(k);
+    }
+
+    // The last token of each reading, where it was stored.
+    void finish()
+    {
+        if (last_at != std::string::npos)
+            out->last = out->tokens[last_at];
+        if (last_fixed_at != std::string::npos)
+            out->last_fixed = out->tokens[last_fixed_at];
+    }
+
+    // Whether the reading of what --fix leaves has gone past the pairs
+    // tavro reads, or the token that stops it; with `shift`, past the pair
+    // that shifts the words.
+    bool past_pairs(bool shift) const
+    {
+        const TokenReading &r = out->as_fixed;
+        return (shift && shift_read >= 0) || r.stop >= 0 || r.count > TOKENS_READ;
     }
 
     // Pair k of what --fix leaves, both its tokens known: where the pairs
@@ -162,9 +205,12 @@ struct Classifier {
             return;
         RulesToken &suffix = out->tokens[out->by_fixed[2 * k]];
         RulesToken &launcher = out->tokens[out->by_fixed[2 * k + 1]];
-        if (r.shifted < 0 && suffix.last_on_line && !launcher.last_on_line)
-            r.shifted = static_cast<long>(k);
-        if (r.shifted >= 0)
+        if (shift_read < 0 && suffix.last_on_line && !launcher.last_on_line) {
+            shift_read = static_cast<long>(suffix.read);
+            shift_end = suffix.end;
+            shift_line = suffix.line;
+        }
+        if (shift_read >= 0 || launcher.end > stop)
             return;
         // A launcher's path first, then a suffix without one: the owner
         // wrote the pair the wrong way round, since no name holds a "/". A
@@ -189,6 +235,100 @@ struct Classifier {
     }
 };
 
+// How far a reading goes: to the end, or only until the pairs tavro reads
+// of what --fix leaves are known, or until the pair that shifts them.
+enum Reach { WHOLE_TEXT, FIRST_PAIRS, UNTIL_SHIFT };
+
+// The text classified, from the first token on, as far as `reach`.
+Classifier classify(const std::string &text, size_t keep, size_t stop, RulesReading *r, Reach reach)
+{
+    r->keep = keep;
+    r->marks = leading_marks(text);
+    r->holds_nul = text.find('\0') != std::string::npos;
+    Classifier c(text, keep, r, stop);
+    int line = 1;
+    size_t i = 0, start = 0;
+    while (next_rules_token(text, &i, &line, &start)) {
+        RulesToken t = c.take(start, i, line);
+        if (c.pending_set)
+            c.settle(&t);
+        c.pending = t;
+        c.pending_set = true;
+        if (reach != WHOLE_TEXT && c.past_pairs(reach == UNTIL_SHIFT)) {
+            c.finish();
+            return c;
+        }
+    }
+    if (c.pending_set)
+        c.settle(nullptr);
+    c.finish();
+    return c;
+}
+
+// Whether any rule other than `but` that wins in `without` never wins in
+// `with`, and which, with its verdict there. Suffixes with a "/" match
+// nothing whatever comes before them.
+int newly_shadowed(const LaunchRules &without, const LaunchRules &with, RuleVerdict *verdict)
+{
+    for (int j = 0; j < with.count; j++) {
+        if (strchr(with.suffixes[j], '/') != nullptr)
+            continue;
+        RuleVerdict after = judge_rule(&with, j);
+        if (after.earlier >= 0 && judge_rule(&without, j).earlier < 0) {
+            *verdict = after;
+            return j;
+        }
+    }
+    return -1;
+}
+
+// The rules with their suffixes in lower case, the words kept in *lower.
+LaunchRules lowered(const LaunchRules &rules, std::vector<std::string> *lower)
+{
+    LaunchRules out = rules;
+    lower->assign(static_cast<size_t>(rules.count), "");
+    for (int i = 0; i < rules.count; i++) {
+        (*lower)[static_cast<size_t>(i)] = ascii_lower(rules.suffixes[i]);
+        out.suffixes[i] = const_cast<char *>((*lower)[static_cast<size_t>(i)].c_str());
+    }
+    return out;
+}
+
+// Mends that would make a rule never win, or keep one from winning,
+// judged in the file with every mend made, are left: which rule is meant
+// is not sure. Each is judged against that same file, and but for case,
+// as the case remedy respells only that, so that a second fix judges the
+// mends it has left as the first did.
+void hold_shadowing_mends(RulesReading *r)
+{
+    RulesTable every = rules_of(*r, true);
+    std::vector<std::string> every_lower, without_lower;
+    LaunchRules every_blind = lowered(every.rules, &every_lower);
+    std::vector<size_t> held;
+    for (int k = 0; k < every.rules.count; k++) {
+        RulesToken &suffix = r->tokens[r->by_fixed[2 * static_cast<size_t>(k)]];
+        RulesToken &launcher = r->tokens[r->by_fixed[2 * static_cast<size_t>(k) + 1]];
+        if (!suffix.swapped && !suffix.star_dropped)
+            continue;
+        LaunchRules without = every.rules;
+        without.suffixes[k] = const_cast<char *>(suffix.text.c_str());
+        without.launchers[k] = const_cast<char *>(launcher.text.c_str());
+        RuleVerdict verdict;
+        int j = newly_shadowed(lowered(without, &without_lower), every_blind, &verdict);
+        if (j < 0)
+            continue;
+        verdict.same = strcmp(every.rules.suffixes[verdict.earlier], every.rules.suffixes[j]) == 0;
+        suffix.unmended = mend_words(suffix, launcher) + ", " + never_wins_verdict(&every.rules, j, verdict, true);
+        held.push_back(static_cast<size_t>(k));
+    }
+    for (size_t k : held) {
+        for (size_t t : {r->by_fixed[2 * k], r->by_fixed[2 * k + 1]}) {
+            r->tokens[t].swapped = r->tokens[t].star_dropped = false;
+            r->tokens[t].fixed_text.clear();
+        }
+    }
+}
+
 void judge(const RulesReading &reading, bool fixed, TokenReading *which)
 {
     RulesTable table = rules_of(reading, fixed);
@@ -199,24 +339,19 @@ void judge(const RulesReading &reading, bool fixed, TokenReading *which)
 
 }  // namespace
 
-RulesReading read_rules_text(const std::string &text, size_t keep)
+RulesReading read_rules_text(const std::string &text, size_t keep, size_t stop_at, bool first_pairs)
 {
+    // Where the words shift, as --fix with every cut reads them: nothing
+    // is cut or mended from there on.
+    RulesReading first;
+    Classifier shift = classify(text, TOKENS_KEPT, std::string::npos, &first, UNTIL_SHIFT);
     RulesReading r;
-    r.keep = keep;
-    r.marks = leading_marks(text);
-    r.holds_nul = text.find('\0') != std::string::npos;
-    Classifier c(text, keep, &r);
-    int line = 1;
-    size_t i = 0, start = 0;
-    while (next_rules_token(text, &i, &line, &start)) {
-        RulesToken t = c.take(start, i, line);
-        if (c.pending_set)
-            c.settle(&t);
-        c.pending = t;
-        c.pending_set = true;
-    }
-    if (c.pending_set)
-        c.settle(nullptr);
+    size_t stop = std::min(stop_at, shift.shift_end);
+    classify(text, keep, stop, &r, first_pairs ? FIRST_PAIRS : WHOLE_TEXT);
+    r.shift_read = shift.shift_read;
+    r.shift_line = shift.shift_line;
+    r.stop_from = stop;
+    hold_shadowing_mends(&r);
     judge(r, false, &r.as_read);
     judge(r, true, &r.as_fixed);
     return r;

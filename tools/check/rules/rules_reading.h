@@ -19,6 +19,9 @@ const size_t TOKENS_READ = 2 * static_cast<size_t>(MAX_RULES);
 const size_t TOKENS_KEPT = 2 * TOKENS_READ;
 // For --fix, which holds every token.
 const size_t EVERY_TOKEN = static_cast<size_t>(-1);
+// The lines told of tavro.conf's text, of one kind, before one line says
+// how many more there are: a report stays readable at any file size.
+const size_t RULES_LINES_MOST = 20;
 
 // What a token is, by its bytes and its place. One longer than
 // LONGEST_TOKEN is told by each reading's stop, as the marks before the
@@ -53,9 +56,15 @@ struct RulesToken {
     bool cut = false;           // --fix leaves it out: a mark, a comment line, a separator between two words
     size_t read = 0;            // its index as tavro reads the text
     long fixed = -1;            // its index as tavro reads what --fix leaves; -1 when cut
+    // --fix would cut it, and leaves it: it lies past the point from
+    // which the words are not sure (RulesReading::stop_from).
+    bool held = false;
     bool swapped = false;       // in a pair --fix swaps back
     bool star_dropped = false;  // a suffix whose leading "*" --fix drops
     std::string fixed_text;     // what --fix writes in its place, when swapped or star_dropped
+    // A suffix whose pair --fix would mend, and leaves: why, in the words
+    // the check tells of rules with.
+    std::string unmended;
 
     size_t written_size() const { return size - marks; }
     // Its bytes as tavro reads them, the marks before its text included.
@@ -83,7 +92,6 @@ RuleVerdict judge_rule(const LaunchRules *rules, int i);
 struct TokenReading {
     size_t count = 0;
     long stop = -1;     // index of the first of the first twenty longer than LONGEST_TOKEN, or -1
-    long shifted = -1;  // the first pair whose suffix ends its line while its launcher does not, or -1
     std::vector<RuleVerdict> rules;  // each pair read, judged
 
     size_t pairs() const { return count / 2; }
@@ -108,6 +116,15 @@ struct RulesReading {
     int mark_line = 0;
     std::vector<size_t> by_fixed;  // positions in tokens, by index as --fix leaves them
     size_t keep = TOKENS_KEPT;
+    // The first pair of what --fix leaves with every cut whose suffix ends
+    // its line while its launcher does not: from there on the words are
+    // paired one off, and which pairs are meant is not sure. Its suffix's
+    // index as tavro reads the text, and its line; -1 and 0 when none.
+    long shift_read = -1;
+    int shift_line = 0;
+    // The byte from which --fix cuts and mends nothing: the end of that
+    // suffix, or an earlier point its caller chose; npos when none.
+    size_t stop_from = std::string::npos;
 
     // Token i of the text as tavro reads it, i below the count and the kept.
     const RulesToken &read_token(size_t i) const { return tokens[i]; }
@@ -118,8 +135,14 @@ struct RulesReading {
 };
 
 // The text's tokens as fscanf's "%s" splits them in the C locale,
-// classified, keeping `keep` of each reading.
-RulesReading read_rules_text(const std::string &text, size_t keep = TOKENS_KEPT);
+// classified, keeping `keep` of each reading. Nothing is cut or mended
+// from `stop_at` on, nor from the pair that shifts the words; a mend that
+// would make a rule never win, or keep another from winning, in the file
+// as --fix leaves it with every mend is not made. With `first_pairs`, the
+// text is read only until the pairs tavro reads of what --fix leaves are
+// known: the counts past them are not.
+RulesReading read_rules_text(const std::string &text, size_t keep = TOKENS_KEPT,
+                             size_t stop_at = std::string::npos, bool first_pairs = false);
 // The rules a reading takes, its pairs read as tavro would hold them:
 // of what --fix leaves with `fixed`, the texts it mends as it writes them
 // unless `mended` is false. The table points into words, so it is not
@@ -177,8 +200,17 @@ std::string lost_verdict(const RulesToken &suffix, const RulesToken &launcher, s
 std::string past_tenth_verdict(const std::vector<const RulesToken *> &first, size_t extra);
 std::string last_token_verdict(const RulesToken &last, TokenFate fate);
 std::string slash_verdict(const LaunchRules *rules, int i);
-std::string never_wins_verdict(const LaunchRules *rules, int i, const RuleVerdict &verdict);
+// With `would`, said of rules --fix would make.
+std::string never_wins_verdict(const LaunchRules *rules, int i, const RuleVerdict &verdict, bool would = false);
 std::string glob_verdict(const LaunchRules *rules, int i);
+// How --fix would mend a pair: "swapped into "gba /x"", "with its suffix
+// ".gba"", or both.
+std::string mend_words(const RulesToken &suffix, const RulesToken &launcher);
+// A file that starts today, whose launcher a remedy would change: by its
+// path as the report names it, and how many more go with it; the rule
+// that starts it today and the one it would get, or -1.
+std::string start_change_words(const std::string &path, size_t more, const LaunchRules *today, int was,
+                               const LaunchRules *after, int now);
 // Why the text is plainly no rules file, by its first tokens as tavro
 // reads it (or as it reads what --fix leaves, with `fixed`), or "".
 std::string not_rules_reason(const RulesReading &reading, bool fixed);

@@ -99,10 +99,30 @@ std::string slash_verdict(const LaunchRules *rules, int i)
     return rule_name(rules, i) + ": its suffix holds a \"/\", which no name does, so tavro never matches it";
 }
 
-std::string never_wins_verdict(const LaunchRules *rules, int i, const RuleVerdict &verdict)
+std::string never_wins_verdict(const LaunchRules *rules, int i, const RuleVerdict &verdict, bool would)
 {
-    return rule_name(rules, i) + " never wins: " + rule_name(rules, verdict.earlier) +
-           (verdict.same ? " has the same suffix" : " matches every name it matches");
+    return rule_name(rules, i) + (would ? " would never win: " : " never wins: ") +
+           rule_name(rules, verdict.earlier) +
+           (verdict.same ? (would ? " would have the same suffix" : " has the same suffix")
+                         : (would ? " would match every name it matches" : " matches every name it matches"));
+}
+
+std::string mend_words(const RulesToken &suffix, const RulesToken &launcher)
+{
+    std::string words;
+    if (suffix.swapped)
+        words = "swapped into " + quoted_pair(launcher.text, suffix.text);
+    if (suffix.star_dropped)
+        words += (words.empty() ? "with its suffix " : " and with its suffix ") + quoted(suffix.fixed_text);
+    return words;
+}
+
+std::string start_change_words(const std::string &path, size_t more, const LaunchRules *today, int was,
+                               const LaunchRules *after, int now)
+{
+    std::string others = more == 0 ? "" : " (and " + std::to_string(more) + (more == 1 ? " more file)" : " more files)");
+    return path + others + " starts with " + rule_name(today, was) + " today, and would " +
+           (now < 0 ? std::string("get no rule") : "start with " + rule_name(after, now));
 }
 
 std::string glob_verdict(const LaunchRules *rules, int i)

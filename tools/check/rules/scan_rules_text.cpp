@@ -1,8 +1,7 @@
 #include "rules/rules_steps.h"
 
-// Past the one line per file, tavro.conf gets at most this many findings,
-// and a file that is plainly not a rules file its first few.
-static const size_t MOST_FINDINGS = 20;
+// Past the one line per file, tavro.conf gets at most RULES_LINES_MOST
+// findings, and a file that is plainly not a rules file its first few.
 static const size_t NOT_RULES_FINDINGS = 5;
 
 RulesText scan_rules_text(const std::string &text, bool replaceable, Findings *findings)
@@ -12,7 +11,7 @@ RulesText scan_rules_text(const std::string &text, bool replaceable, Findings *f
     Findings found;
     rules_text_findings(text, reading, fix, &found);
     std::string not_rules = not_rules_reason(reading, false);
-    size_t kept = MOST_FINDINGS;
+    size_t kept = RULES_LINES_MOST;
     if (!not_rules.empty()) {
         FindingFacts facts;
         facts.kind = "rules.not_rules";

@@ -87,6 +87,8 @@ void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
     record_matches(walk, folder, pc_name, name, rule, path);
     if (walk->console_view)
         record_case_spellings(walk, name, rule);
+    if (walk->names != nullptr)
+        record_name_end(walk, name, path);
 
     struct stat target = {};
     OddKind odd;

@@ -17,6 +17,7 @@
 // Without `out` no file line is printed: the findings and the record
 // alone. The case lines' indexes in the record (case_lines,
 // pc_only_lines) are those of the findings as they stand at the end.
+// With `names`, every file's name is filed in it by its ends.
 RuleUses walk_tree(const std::string &tree_path, const std::string &console_path, bool console_view,
-                   ReportOut *out, const LaunchRules *rules, Findings *findings);
+                   ReportOut *out, const LaunchRules *rules, Findings *findings, NameEnds *names = nullptr);
 

@@ -8,7 +8,9 @@
 
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 // Folders are opened by descriptor, never through a symlink, and only
@@ -30,6 +32,11 @@ struct Walk {
     std::string lower_suffixes[MAX_RULES];  // each rule's suffix, case folded as FAT folds it
     std::string path, line;  // a file's, kept for their buffers
     ReportOut *out = nullptr;  // where the file lines go; none when quiet
+    // For --fix: where each name is filed by its longest end, the ends by
+    // their text, and their lengths, longest first. None when not asked.
+    NameEnds *names = nullptr;
+    std::unordered_map<std::string_view, size_t> end_index = {};
+    std::vector<size_t> end_lengths = {};
 };
 
 // A place in the walk: relative to TREE as this machine spells it, and as
@@ -111,6 +118,9 @@ void record_matches(Walk *walk, FolderVisit *folder, const std::string &pc_name,
 // In the card's view, the ends of the file's name (as the console shows
 // it) that each rule's suffix matches but for case; `rule` takes it today.
 void record_case_spellings(Walk *walk, const std::string &name, int rule);
+// For --fix, the name (as the console shows it) filed under its longest
+// end, with the file's path as the report names it.
+void record_name_end(Walk *walk, const std::string &name, const std::string &path);
 // Rule `rule`'s relative launcher, looked for in the folder once.
 void record_relative_use(Walk *walk, FolderVisit *folder, int rule);
 
