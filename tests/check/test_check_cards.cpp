@@ -502,6 +502,36 @@ INSTANTIATE_TEST_SUITE_P(OneProblemEach, CardCheck, ::testing::ValuesIn(CARDS),
                              return name;
                          });
 
+// A bit flipped among the points of "a" puts one far outside the glyph's
+// box: SDL_ttf 2.0.11's Solid text writes past the surface it made, and
+// the process that draws dies (glibc aborts it; under ASan it exits),
+// here at the first text with an "a". The check draws in a child, warns,
+// and goes on.
+TEST(CardCheck, AFontThatKillsTheProcessThatDrawsIsWarnedOfAndTheCheckGoesOn)
+{
+    TempDir card;
+    add_rules(card.path, "run *\n");
+    add_program(card / "a.run");
+    damage_font(card.path, [](const std::string &font) {
+        size_t glyf = table_at(font, "glyf"), loca = table_at(font, "loca");
+        size_t a = glyf + 2 * be16(font, loca + 2 * glyph_of(font, 'a'));
+        return flipped(font, a + 214, 3);
+    });
+    CheckRun run = run_check({card.path});
+    ASSERT_EQ(run.warnings.size(), 1u) << run.out;
+    // The title, the folder's path (tavro-test-...), is that text.
+    const std::string begins = "warning: Vera.ttf: opens, but SDL_ttf crashes as it draws \"" + real_path(card.path) +
+                               "\" (",
+                      ends = "); tavro dies at its first screen: copy Vera.ttf to the card again";
+    const std::string &line = run.warnings[0];
+    EXPECT_EQ(line.substr(0, begins.size()), begins) << line;
+    ASSERT_GT(line.size(), begins.size() + ends.size()) << line;
+    EXPECT_EQ(line.substr(line.size() - ends.size()), ends) << line;
+    EXPECT_EQ(said_of(run, "a.run"), "Exec: ./a.run a.run") << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 1);
+}
+
 // The README's bound: each rule adds at most four lines, however many
 // folders use its launcher. Rule 1 is the worst case: a literal star, and
 // a relative launcher missing from many folders.

@@ -12,10 +12,11 @@
 
 namespace {
 
-// A text tavro draws on its first screen, in its colours.
+// A text tavro draws on its first screen, in its colours, and as a line
+// names it.
 struct FirstText {
-    std::string text, shown;  // as drawn, and as a line names it
-    uint32_t ink, ground;
+    DrawnText drawn;
+    std::string shown;
 };
 
 // What tavro draws first in START: the folder's path in the title bar,
@@ -26,28 +27,38 @@ std::vector<FirstText> first_screen(const CheckPlaces &places, const std::string
     std::vector<FirstText> texts;
     const std::string &title = places.console_start.empty() ? places.start : places.console_start;
     if (!title.empty())
-        texts.push_back({title, "\"" + shortened_path(title) + "\"", PACKED_TITLE_TEXT, PACKED_TITLE_BAR});
+        texts.push_back({{title, PACKED_TITLE_TEXT, PACKED_TITLE_BAR}, "\"" + shortened_path(title) + "\""});
     std::string listed_as = places.mount.empty() ? font_name : console_name(font_name);
     for (const std::string &name : {std::string("."), std::string(".."), std::string("->")})
-        texts.push_back({name, quoted(name), PACKED_DIRECTORY, PACKED_BACKGROUND});
-    texts.push_back({listed_as, quoted(listed_as), PACKED_FILE, PACKED_BACKGROUND});
+        texts.push_back({{name, PACKED_DIRECTORY, PACKED_BACKGROUND}, quoted(name)});
+    texts.push_back({{listed_as, PACKED_FILE, PACKED_BACKGROUND}, quoted(listed_as)});
     return texts;
 }
 
 // A font that opens may still draw nothing (a bit flipped in its glyphs
-// or in how they are found): each text as tavro draws it, with a warning
-// for those without a pixel of ink. draw_text shows the screen only
-// after a text it could render.
+// or in how they are found), or make SDL_ttf end the process that draws:
+// each text as tavro draws it, with a warning for those without a pixel
+// of ink. draw_text shows the screen only after a text it could render.
 void check_drawing(const CheckPlaces &places, const std::string &name, TTF_Font *font, Findings *findings)
 {
     std::vector<FirstText> texts = first_screen(places, name);
+    std::vector<DrawnText> drawn;
+    for (const FirstText &t : texts)
+        drawn.push_back(t.drawn);
+    DrawnInk inks = draw_apart(font, drawn);
+    if (!inks.ended.empty()) {
+        warn(findings, std::string(FONT_FILE) + ": opens, but SDL_ttf crashes as it draws " +
+                           texts[inks.ink.size()].shown + " (" + inks.ended + "); tavro dies at its first screen: copy " +
+                           FONT_FILE + " to the card again",
+             start_file_facts(places, name, "start.font_crashes"));
+        return;
+    }
     std::vector<std::string> blank;
     size_t rendered = 0;
-    for (const FirstText &t : texts) {
-        long ink = text_ink(font, t.text.c_str(), t.ink, t.ground);
-        rendered += ink != NO_SURFACE;
-        if (ink == 0 || ink == NO_SURFACE)
-            blank.push_back(t.shown);
+    for (size_t i = 0; i < texts.size(); i++) {
+        rendered += inks.ink[i] != NO_SURFACE;
+        if (inks.ink[i] == 0 || inks.ink[i] == NO_SURFACE)
+            blank.push_back(texts[i].shown);
     }
     if (blank.empty())
         return;

@@ -31,8 +31,9 @@ bool start_file_is_regular(const CheckPlaces &places, const std::string &name, S
 // Vera.ttf, by the name font_file_name finds: opened with the browser's
 // own open_font, then made to draw what tavro draws first (the start
 // folder's path as the title, ".", "..", the arrow and the font's own
-// name) with the browser's own render_text; a warning where a text
-// comes out without a pixel of ink.
+// name) with the browser's own render_text, in a child process where one
+// can be made; a warning where a text comes out without a pixel of ink,
+// or SDL_ttf kills the process that draws it.
 void check_font_file(const CheckPlaces &places, Findings *findings);
 // tavro.conf into a zeroed table, a line per rule: read with load_rules,
 // as tavro reads it, and a second time on its own for what load_rules
