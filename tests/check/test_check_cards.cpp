@@ -504,9 +504,8 @@ INSTANTIATE_TEST_SUITE_P(OneProblemEach, CardCheck, ::testing::ValuesIn(CARDS),
 
 // A bit flipped among the points of "a" puts one far outside the glyph's
 // box: SDL_ttf 2.0.11's Solid text writes past the surface it made, and
-// the process that draws dies (glibc aborts it; under ASan it exits),
-// here at the first text with an "a". The check draws in a child, warns,
-// and goes on.
+// the process that draws dies (glibc aborts it; under ASan it exits).
+// The check draws in a child, warns, and goes on.
 TEST(CardCheck, AFontThatKillsTheProcessThatDrawsIsWarnedOfAndTheCheckGoesOn)
 {
     TempDir card;
@@ -519,14 +518,17 @@ TEST(CardCheck, AFontThatKillsTheProcessThatDrawsIsWarnedOfAndTheCheckGoesOn)
     });
     CheckRun run = run_check({card.path});
     ASSERT_EQ(run.warnings.size(), 1u) << run.out;
-    // The title, the folder's path (tavro-test-...), is that text.
-    const std::string begins = "warning: Vera.ttf: opens, but SDL_ttf crashes as it draws \"" + real_path(card.path) +
-                               "\" (",
+    // Which text the process dies at is the C library's to find: one of
+    // those tavro draws first.
+    const std::string begins = "warning: Vera.ttf: opens, but SDL_ttf crashes as it draws \"",
                       ends = "); tavro dies at its first screen: copy Vera.ttf to the card again";
     const std::string &line = run.warnings[0];
     EXPECT_EQ(line.substr(0, begins.size()), begins) << line;
     ASSERT_GT(line.size(), begins.size() + ends.size()) << line;
     EXPECT_EQ(line.substr(line.size() - ends.size()), ends) << line;
+    std::string text = line.substr(begins.size(), line.find("\" (", begins.size()) - begins.size());
+    const std::vector<std::string> first = {real_path(card.path), ".", "..", "->", "Vera.ttf"};
+    EXPECT_NE(std::find(first.begin(), first.end(), text), first.end()) << line;
     EXPECT_EQ(said_of(run, "a.run"), "Exec: ./a.run a.run") << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 1);
