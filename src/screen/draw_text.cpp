@@ -8,11 +8,7 @@ int draw_text(const char *text, BrowserState *state, uint32_t colour)
     where.w = 0;
     where.h = 0;
 
-    // Names on the card and on a PC come as UTF-8; anything else is taken
-    // as Latin-1, as names from a Latin-1 file system always were.
-    SDL_Color ink = unpack_colour(colour);
-    SDL_Surface *rendered = is_valid_utf8(text) ? TTF_RenderUTF8_Solid(state->font, text, ink)
-                                                : TTF_RenderText_Solid(state->font, text, ink);
+    SDL_Surface *rendered = render_text(state->font, text, unpack_colour(colour));
     if (rendered == NULL)
         return 0;
     SDL_UpperBlit(rendered, NULL, state->screen, &where);

@@ -37,6 +37,10 @@ TTF_Font *open_font(const char *path);
 // 1 when the whole text is valid UTF-8 (no overlong form, surrogate,
 // code point above U+10FFFF or cut-off sequence), else 0.
 int is_valid_utf8(const char *text);
+// The text as SDL_ttf's Solid surface, as tavro draws it: valid UTF-8
+// with TTF_RenderUTF8_Solid, any other text as Latin-1 with
+// TTF_RenderText_Solid. Null where SDL_ttf renders none.
+SDL_Surface *render_text(TTF_Font *font, const char *text, SDL_Color ink);
 // One text at cell (text_col, text_row), then a flip. 1 if drawn.
 int draw_text(const char *text, BrowserState *state, uint32_t colour);
 // Background, title bar, path, entries from offset, arrow. Leaves the

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""tavro-check against a plain walk of the same tree (scripts/bench --check).
+"""tavro-check against a plain walk of the same tree (scripts/bench --check),
+and its peak RSS with a tavro.conf of 1 GiB.
 
 Makes the card trees under BASE (a tmpfs), times `tavro-check TREE TREE`
 against `find TREE -printf '%y %m %s %p\\n'`, both to /dev/null with a warm
@@ -14,6 +15,10 @@ import statistics
 import subprocess
 import sys
 import time
+
+# The size of the tavro.conf that the check reads only as far as can
+# matter (1 MiB), with --diff and --fix too.
+HUGE_RULES = 1 << 30
 
 # (files, folders): the folders are 10 groups of folders/10, and every
 # folder holds 200 files; the groups hold only folders, so that no folder
@@ -45,6 +50,16 @@ def make_tree(root, files, folders, vera):
                                      os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644))
     finally:
         os.umask(old_umask)
+
+
+def make_huge_rules(root, vera, size):
+    """A start folder whose tavro.conf is `size` bytes, sparse past its one
+    rule, as a damaged FAT entry may claim."""
+    os.makedirs(root)
+    with open(os.path.join(root, "tavro.conf"), "w") as conf:
+        conf.write("txt *\n")
+        conf.truncate(size)
+    os.symlink(vera, os.path.join(root, "Vera.ttf"))
 
 
 def run(argv, out=None):
@@ -89,6 +104,9 @@ def main():
         return [("tavro-check", [check, tree, tree]),
                 ("find", [find, tree, "-printf", "%y %m %s %p\\n"])]
 
+    huge = os.path.join(base, "huge-rules")
+    make_huge_rules(huge, vera, HUGE_RULES)
+
     trees = {}
     for files, folders in (BIG, SMALL):
         tree = os.path.join(base, "card-%d" % files)
@@ -129,6 +147,17 @@ def main():
           % (format(BIG[0], ","), format(SMALL[0], ","),
              rss[BIG[0]]["tavro-check"] / rss[SMALL[0]]["tavro-check"],
              rss[BIG[0]]["find"] / rss[SMALL[0]]["find"]))
+
+
+    modes = [("tavro-check START", []), ("tavro-check --diff START", ["--diff"]),
+             ("tavro-check --fix START", ["--fix"])]
+    huge_runs = measure([(name, [check] + options + [huge]) for name, options in modes], runs)
+    print("Peak RSS with a tavro.conf of %s bytes (sparse, one rule), median of %d:"
+          % (format(HUGE_RULES, ","), runs))
+    for name, _ in modes:
+        rs = huge_runs[name]
+        print("  %-28s %8s KiB   %8.3f s" % (name, format(median([r[1] for r in rs]), ","),
+                                              median([r[0] for r in rs])))
 
 
 if __name__ == "__main__":

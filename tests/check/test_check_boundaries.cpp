@@ -8,7 +8,10 @@
 #include "fixture_trees.h"
 #include "fs_images.h"
 
+#include "child.h"
+
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -358,6 +361,54 @@ TEST(CheckBoundaries, ATokenWithANulByteIsEscapedByteByByte)
             EXPECT_TRUE(holds(run.warnings, p.line)) << p.line << "\n" << run.out;
         }
     }
+}
+
+// --- a tavro.conf far past what tavro reads ----------------------------
+
+// FAT lets a file hold 4 GiB less a byte, and a damaged entry may claim
+// it: the check, --diff and --fix read a tavro.conf of 1 GiB (sparse)
+// within 256 MiB of address space, tavro's own rules still listed, and
+// --fix writes nothing.
+TEST(CheckBoundaries, AGibibyteTavroConfIsReadOnlyAsFarAsCanMatter)
+{
+#ifdef TAVRO_ASAN_BUILD
+    GTEST_SKIP() << "ASan reserves more address space than the limit";
+#endif
+    std::string prlimit = find_program("prlimit");
+    ASSERT_FALSE(prlimit.empty()) << "prlimit (util-linux) is missing";
+    const off_t size = off_t(1) << 30;
+    TempDir card;
+    add_font(card.path);
+    std::string rules = card / "tavro.conf";
+    add_rules(card.path, "run *\n");
+    ASSERT_EQ(truncate(rules.c_str(), size), 0);
+    add_program(card / "a.run");
+    const std::string too_large = "tavro.conf holds more than 1048576 bytes, far past the ten pairs of tokens of "
+                                  "at most 511 bytes that tavro reads: it is not a rules file";
+    for (const char *mode : {"", "--diff", "--fix"}) {
+        SCOPED_TRACE(*mode ? mode : "the check");
+        std::vector<std::string> args = {"--as=268435456", check_binary()};
+        if (*mode)
+            args.push_back(mode);
+        args.push_back(card.path);
+        CheckRun run = run_checker(prlimit, args);
+        EXPECT_EQ(run.exit_code, 1) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.rules, std::vector<std::string>{"rule 1: run *"}) << run.out;
+        EXPECT_EQ(said_of(run, "a.run"), "Exec: ./a.run a.run");
+        EXPECT_TRUE(holds(run.warnings, "warning: tavro.conf: " + too_large.substr(strlen("tavro.conf ")) +
+                                            "; tavro still reads the rules at its start, above, and the check "
+                                            "reads no further: write tavro.conf anew with your rules alone (a file "
+                                            "this size on a card may be a damaged entry: run fsck.vfat on the card)"))
+            << run.out;
+        if (*mode) {
+            EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), too_large + "; nothing to fix.\n");
+        }
+    }
+    struct stat st;
+    ASSERT_EQ(stat(rules.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, size);
+    EXPECT_NE(lstat((card / "tavro.conf.bak").c_str(), &st), 0) << "--fix backed it up";
 }
 
 }  // namespace

@@ -45,6 +45,87 @@ static std::string font_error(const std::string &path)
     return error;
 }
 
+// --- Vera.ttf damaged as a flipped bit or two leaves it -------------------
+// Found by its tables, as FreeType finds them, never by fixed offsets.
+
+static unsigned be16(const std::string &font, size_t at)
+{
+    return static_cast<unsigned char>(font.at(at)) << 8 | static_cast<unsigned char>(font.at(at + 1));
+}
+
+static size_t be32(const std::string &font, size_t at)
+{
+    return static_cast<size_t>(be16(font, at)) << 16 | be16(font, at + 2);
+}
+
+// Where the table directory lists the table `tag`.
+static size_t table_record(const std::string &font, const char *tag)
+{
+    for (size_t i = 0, n = be16(font, 4); i < n; i++)
+        if (font.compare(12 + 16 * i, 4, tag) == 0)
+            return 12 + 16 * i;
+    throw std::runtime_error(std::string("no table ") + tag + " in Vera.ttf");
+}
+
+static size_t table_at(const std::string &font, const char *tag)
+{
+    return be32(font, table_record(font, tag) + 8);
+}
+
+// The glyph of an ASCII character, from the Unicode cmap (platform 3,
+// encoding 1, format 4).
+static unsigned glyph_of(const std::string &font, unsigned char c)
+{
+    size_t cmap = table_at(font, "cmap");
+    for (size_t i = 0, n = be16(font, cmap + 2); i < n; i++) {
+        size_t record = cmap + 4 + 8 * i;
+        size_t sub = cmap + be32(font, record + 4);
+        if (be16(font, record) != 3 || be16(font, record + 2) != 1 || be16(font, sub) != 4)
+            continue;
+        size_t segments = be16(font, sub + 6) / 2, ends = sub + 14, starts = ends + 2 * segments + 2,
+               deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+        for (size_t k = 0; k < segments; k++) {
+            if (c > be16(font, ends + 2 * k))
+                continue;
+            unsigned start = be16(font, starts + 2 * k), delta = be16(font, deltas + 2 * k),
+                     range = be16(font, ranges + 2 * k);
+            if (c < start)
+                break;
+            unsigned g = range == 0 ? c : be16(font, ranges + 2 * k + range + 2 * (c - start));
+            return (g + delta) & 0xFFFF;
+        }
+    }
+    throw std::runtime_error("no glyph for '" + std::string(1, static_cast<char>(c)) + "' in Vera.ttf");
+}
+
+// The font's bytes with one bit flipped.
+static std::string flipped(std::string font, size_t byte, int bit)
+{
+    font.at(byte) = static_cast<char>(font.at(byte) ^ (1 << bit));
+    return font;
+}
+
+// The card's Vera.ttf replaced by the real one's bytes, damaged.
+static void damage_font(const std::string &card, std::string (*damage)(const std::string &font))
+{
+    unlink((card + "/Vera.ttf").c_str());
+    write_file(card + "/Vera.ttf", damage(read_file(vera_path())));
+}
+
+// What the check says of a font that opens but draws nothing for some of
+// what tavro draws first in the card's folder (machine's view).
+static std::string draws_nothing(const std::string &texts, const std::string &then)
+{
+    return "warning: Vera.ttf: opens, but draws nothing for " + texts + "; " + then +
+           ": copy Vera.ttf to the card again";
+}
+
+// Everything tavro draws first in the card's folder, in the order named.
+static std::string first_texts(const std::string &card)
+{
+    return "\"" + real_path(card) + "\", \".\", \"..\", \"->\", \"Vera.ttf\"";
+}
+
 // Names in a folder past the 255 entries that tavro keeps.
 static std::string dropped_names(const std::string &dir)
 {
@@ -87,6 +168,33 @@ static const Card CARDS[] = {
          write_file(s->card + "/Vera.ttf", "not a font\n");
          s->warnings = {"warning: Vera.ttf: SDL_ttf cannot open it at size 15 (" + font_error(s->card + "/Vera.ttf") +
                         "); tavro goes straight back to the menu"};
+     }},
+    // head's indexToLocFormat, 0 in Vera.ttf, says how loca lists where
+    // each glyph lies: as 1, every glyph is found empty.
+    {"Vera.ttf that opens but draws nothing, its loca read in the wrong form", [](CardSetup *s) {
+         damage_font(s->card, [](const std::string &font) { return flipped(font, table_at(font, "head") + 51, 0); });
+         s->warnings = {draws_nothing(first_texts(s->card),
+                                      "tavro's screen stays empty: its colours, without a path, a name or the arrow")};
+     }},
+    // "fpgm", the font program the glyphs' hints call, listed as "gpgm":
+    // the font opens, and no glyph loads, so no text renders.
+    {"Vera.ttf that opens without its font program, which renders no text", [](CardSetup *s) {
+         damage_font(s->card, [](const std::string &font) { return flipped(font, table_record(font, "fpgm"), 0); });
+         s->warnings = {draws_nothing(first_texts(s->card), "tavro never shows its screen, which stays black")};
+     }},
+    // The "." glyph ends where it starts: "." and ".." draw nothing, the
+    // rest does (the next glyph, "/", now draws a dot).
+    {"Vera.ttf whose dot has no outline", [](CardSetup *s) {
+         damage_font(s->card, [](const std::string &font) {
+             // loca in its short form: offsets of two bytes.
+             if (be16(font, table_at(font, "head") + 50) != 0)
+                 throw std::runtime_error("Vera.ttf's loca is not in its short form");
+             std::string damaged = font;
+             size_t loca = table_at(font, "loca"), dot = glyph_of(font, '.');
+             damaged.replace(loca + 2 * (dot + 1), 2, font.substr(loca + 2 * dot, 2));
+             return damaged;
+         });
+         s->warnings = {draws_nothing("\".\", \"..\"", "tavro's screen leaves them out")};
      }},
     {"Vera.ttf that is a FIFO", [](CardSetup *s) {
          unlink((s->card + "/Vera.ttf").c_str());
@@ -141,6 +249,24 @@ static const Card CARDS[] = {
          s->warnings = {STOPPED,
                         "warning: tavro.conf: line 2: token 4 has 512 bytes, more than 511; tavro stops reading there",
                         "warning: tavro.conf: line 2: pair 2 \"sh " + std::string(60, '/') + "... (512 bytes)\" is lost"};
+     }},
+    // The check reads tavro.conf up to 1 MiB; past that it is no rules
+    // file, and is read no further.
+    {"a tavro.conf of 1 MiB, read as always", [](CardSetup *s) {
+         add_rules(s->card, "run *\n" + std::string(1048576 - 8, ' ') + "z\n");
+         add_program(s->card + "/a.run");
+         s->warnings = {"warning: tavro.conf: line 2: last token \"z\" has no partner; tavro ignores it"};
+     }},
+    {"a tavro.conf of 1 MiB and a byte, no rules file", [](CardSetup *s) {
+         add_rules(s->card, "run *\n" + std::string(1048576 - 7, ' ') + "z\n");
+         add_program(s->card + "/a.run");
+         s->warnings = {"warning: tavro.conf: holds more than 1048576 bytes, far past the ten pairs of tokens of at "
+                        "most 511 bytes that tavro reads: it is not a rules file; tavro still reads the rules at its "
+                        "start, above, and the check reads no further: write tavro.conf anew with your rules alone "
+                        "(a file this size on a card may be a damaged entry: run fsck.vfat on the card)"};
+         // Its rules make no lines of their own.
+         s->notes = {};
+         s->check_notes = true;
      }},
     {"pairs past the tenth", [](CardSetup *s) {
          std::string text;
@@ -375,6 +501,38 @@ INSTANTIATE_TEST_SUITE_P(OneProblemEach, CardCheck, ::testing::ValuesIn(CARDS),
                                  name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+// A bit flipped among the points of "a" puts one far outside the glyph's
+// box: SDL_ttf 2.0.11's Solid text writes past the surface it made, and
+// the process that draws dies (glibc aborts it; under ASan it exits).
+// The check draws in a child, warns, and goes on.
+TEST(CardCheck, AFontThatKillsTheProcessThatDrawsIsWarnedOfAndTheCheckGoesOn)
+{
+    TempDir card;
+    add_rules(card.path, "run *\n");
+    add_program(card / "a.run");
+    damage_font(card.path, [](const std::string &font) {
+        size_t glyf = table_at(font, "glyf"), loca = table_at(font, "loca");
+        size_t a = glyf + 2 * be16(font, loca + 2 * glyph_of(font, 'a'));
+        return flipped(font, a + 214, 3);
+    });
+    CheckRun run = run_check({card.path});
+    ASSERT_EQ(run.warnings.size(), 1u) << run.out;
+    // Which text the process dies at is the C library's to find: one of
+    // those tavro draws first.
+    const std::string begins = "warning: Vera.ttf: opens, but SDL_ttf crashes as it draws \"",
+                      ends = "); tavro dies at its first screen: copy Vera.ttf to the card again";
+    const std::string &line = run.warnings[0];
+    EXPECT_EQ(line.substr(0, begins.size()), begins) << line;
+    ASSERT_GT(line.size(), begins.size() + ends.size()) << line;
+    EXPECT_EQ(line.substr(line.size() - ends.size()), ends) << line;
+    std::string text = line.substr(begins.size(), line.find("\" (", begins.size()) - begins.size());
+    const std::vector<std::string> first = {real_path(card.path), ".", "..", "->", "Vera.ttf"};
+    EXPECT_NE(std::find(first.begin(), first.end(), text), first.end()) << line;
+    EXPECT_EQ(said_of(run, "a.run"), "Exec: ./a.run a.run") << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 1);
+}
 
 // The README's bound: each rule adds at most four lines, however many
 // folders use its launcher. Rule 1 is the worst case: a literal star, and

@@ -6,12 +6,17 @@
 #include "check_run.h"
 
 #include "card/card.h"
+#include "child.h"
 #include "fixture_trees.h"
 #include "fs_images.h"
+#include "screen_probe.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 static bool has_line(const std::vector<std::string> &lines, const std::string &line)
@@ -29,14 +34,23 @@ static bool any_holds(const std::vector<std::string> &lines, const std::string &
 
 // --- the decision, on mounts made by hand ---------------------------------
 
-static PathMount mount_of(const char *point, const char *fs_type, MountKind kind)
+static PathMount mount_of(const char *point, const char *fs_type, MountKind kind, const char *root = "/")
 {
     PathMount m;
     m.mount_point = point;
-    m.root = "/";
+    m.root = root;
     m.fs_type = fs_type;
     m.kind = kind;
     return m;
+}
+
+// The note on a FAT mount that shows one of the card's folders.
+static std::string folder_note(const std::string &mount, const std::string &root)
+{
+    return "note: TREE is on a FAT file system (fuse.fusefat at " + mount + "), but that mount shows its folder " +
+           root + ", not its root, so it is not taken as the console's card, whose root is /mnt/sd: names and "
+           "launchers are judged as this machine shows them; --sd MOUNT, with MOUNT the card's root, judges them as "
+           "the console shows them";
 }
 
 struct ViewCase {
@@ -71,6 +85,16 @@ TEST(CardView, IsTheConsolesOnFatOnlyAndTellsOfExfat)
         {"ext4", mount_of("/", "ext4", MOUNT_OTHER), "", "/home/a/card", "", false, "", {}},
         {"--sd wins over a FAT mount", mount_of("/media/card", "vfat", MOUNT_FAT), "/media/card/games",
          "/media/card/games", "/media/card/games", false, "", {}},
+        {"names in the console's case: bare 8.3 capitals in lower case",
+         mount_of("/media/card", "vfat", MOUNT_FAT), "", "/media/card/TAVRO/GAMES/Tetris", "/media/card", true,
+         "/mnt/sd/tavro/games/Tetris", {note}},
+        // /mnt/sd would be the folder's place, not the card's root.
+        {"a bind mount of the card's folder", mount_of("/media/games", "fuse.fusefat", MOUNT_FAT, "/GAMES"), "",
+         "/media/games/Tetris", "", false, "", {folder_note("/media/games", "/GAMES")}},
+        {"a bind mount of the card's folder under --sd", mount_of("/media/games", "vfat", MOUNT_FAT, "/GAMES"),
+         "/media/games", "/media/games/Tetris", "/media/games", false, "", {}},
+        {"a bind mount of a folder of ext4", mount_of("/media/x", "ext4", MOUNT_OTHER, "/home"), "",
+         "/media/x/a", "", false, "", {}},
     };
     for (const ViewCase &c : cases) {
         CheckPlaces places;
@@ -222,6 +246,123 @@ TEST_F(FatCardView, AnExplicitSdWins)
         << run.out;
     EXPECT_EQ(said_of(run, "Tetris/TETRIS.GPE (on the console: Tetris/tetris.gpe)"),
               "Exec: /mnt/sd/tetris/tetris.gpe tetris.gpe");
+}
+
+// A mount of the card's GAMES folder alone, bound in a mount namespace
+// of the check's own: mountinfo shows its root as /GAMES. It is not the
+// card: a launcher under /mnt/sd is not looked for in GAMES, nor are the
+// names under it the console's games/...
+TEST_F(FatCardView, ABindMountOfOneOfItsFoldersIsNotTakenForTheCard)
+{
+    add_rules(start.path, "gpe /mnt/sd/games/picodrive.gpe\n");
+    std::string bound = real_path(work.path) + "/bound";
+    make_dir(bound);
+    ChildResult r = run_in_child([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return errno == EPERM ? 10 : 11;
+        if (mount((card.dir + "/GAMES").c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return errno == EPERM ? 10 : 12;
+        exec_argv({check_binary(), start.path, bound});
+        return 123;
+    });
+    if (r.exit_code() == 10)
+        GTEST_SKIP() << "no right to bind a folder in a mount namespace of its own here";
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < r.out.size();) {
+        size_t end = r.out.find('\n', at);
+        lines.push_back(r.out.substr(at, end - at));
+        at = end + 1;
+    }
+    EXPECT_TRUE(has_line(lines, folder_note(bound, "/GAMES"))) << r.out;
+    EXPECT_TRUE(has_line(lines, "note: rule 1 \"gpe /mnt/sd/games/picodrive.gpe\": /mnt/sd/games/picodrive.gpe is "
+                                "on the card; not checked without --sd MOUNT"))
+        << r.out;
+    EXPECT_TRUE(has_line(lines, "PicoDrive.gpe: Exec: /mnt/sd/games/picodrive.gpe PicoDrive.gpe")) << r.out;
+    EXPECT_FALSE(any_holds(lines, "(on the console: ")) << r.out;
+    EXPECT_FALSE(any_holds(lines, "taken as the console's card:")) << r.out;
+    EXPECT_EQ(r.exit_code(), 1) << r.out;  // Tetris/TETRIS.GPE in this machine's capitals
+}
+
+// --- the tavro folder in 8.3 capitals --------------------------------------
+
+// tavro's own folder as a camera or an old tool writes it, bare 8.3 names
+// in capitals (TAVRO.CONF, too long for 8.3, has a long name in
+// capitals): the console starts tavro in /mnt/sd/tavro, opens vera.ttf
+// as Vera.ttf and TAVRO.CONF as tavro.conf, and shows tavro.gpe.
+struct TavroFolder {
+    std::string start;                 // START and TREE
+    std::vector<std::string> options;  // before them
+    bool detected;                     // the FAT mount is taken by itself
+};
+
+static void check_tavro_folder(const TavroFolder &place, const std::string &detected_note)
+{
+    SCOPED_TRACE(place.start);
+    std::vector<std::string> args = place.options;
+    args.push_back(place.start);
+    CheckRun run = run_check(args);
+    EXPECT_EQ(run.rules, std::vector<std::string>{"rule 1: gpe *"}) << run.out;
+    std::vector<std::string> files = run.files;
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"TAVRO.CONF: no rule",
+                                               "TAVRO.GPE (on the console: tavro.gpe): Exec: ./tavro.gpe tavro.gpe",
+                                               "VERA.TTF (on the console: vera.ttf): no rule"}));
+    std::vector<std::string> notes = {
+        "note: Vera.ttf: spelt VERA.TTF here; the console's FAT ignores case, so tavro reads it: checked as Vera.ttf",
+        "note: tavro.conf: spelt TAVRO.CONF here; the console's FAT ignores case, so tavro reads it: checked as "
+        "tavro.conf"};
+    if (place.detected)
+        notes.insert(notes.begin(), detected_note);
+    EXPECT_EQ(run.notes, notes) << run.out;
+    EXPECT_EQ(run.warnings, std::vector<std::string>{}) << run.out;
+    EXPECT_EQ(run.exit_code, 0);
+
+    // The console's names, START's among them.
+    args.insert(args.begin(), "--json");
+    CheckRun data = run_check(args);
+    for (const char *path : {"\"console_path\":\"/mnt/sd/tavro/tavro.gpe\"",
+                             "\"console_path\":\"/mnt/sd/tavro/vera.ttf\",\"line\":null"})
+        EXPECT_NE(data.out.find(path), std::string::npos) << path << "\n" << data.out;
+
+    // --diff checks in a START of its own, which has the font too.
+    args[0] = "--diff";
+    CheckRun diff = run_check(args);
+    EXPECT_EQ(diff.warnings, std::vector<std::string>{}) << diff.out;
+    EXPECT_EQ(diff.exit_code, 0);
+}
+
+TEST(TavroFolderInCapitals, IsTheConsolesOnAFatCardAndOnACopyWithSd)
+{
+    TempDir work, copy;
+    FuseMount card;  // unmounted before work is removed
+    MountTrouble trouble;
+    std::string image = work / "card.img", font = read_file(vera_path());
+    bool made = make_fat_image(image, &trouble) && fat_image_mkdir(image, "/TAVRO", &trouble) &&
+                fat_image_put(image, "/TAVRO/TAVRO.GPE", "x\n", &trouble) &&
+                fat_image_put(image, "/TAVRO/TAVRO.CONF", "gpe *\n", &trouble) &&
+                fat_image_put(image, "/TAVRO/VERA.TTF", font, &trouble);
+    if (!made || !mount_fat_image(image, work / "sdcard", &card, &trouble)) {
+        if (skip_or_fail(trouble))
+            GTEST_SKIP() << trouble.why;
+        return;
+    }
+    // mtools keeps the 8.3 names as short entries alone.
+    std::vector<std::string> slots;
+    for (const FatSlot &slot : fat_image_slots(image, "/TAVRO"))
+        slots.push_back(slot.short_name + (slot.has_long_name ? " (long)" : ""));
+    EXPECT_EQ(slots, (std::vector<std::string>{".", "..", "TAVRO.GPE", "TAVRO~1.CON (long)", "VERA.TTF"}));
+    check_tavro_folder({card.dir + "/TAVRO", {}, true},
+                       "note: TREE is on a FAT file system (fuse.fusefat at " + card.dir +
+                           "), taken as the console's card: names, suffixes and launchers are judged as the "
+                           "console shows them, with " + card.dir + " as /mnt/sd; --no-sd judges them as this "
+                           "machine shows them");
+
+    // The same folder copied to this machine's file system, as a PC shows it.
+    make_dir(copy / "TAVRO");
+    write_file(copy / "TAVRO/TAVRO.GPE", "x\n", 0755);
+    write_file(copy / "TAVRO/TAVRO.CONF", "gpe *\n", 0644);
+    write_file(copy / "TAVRO/VERA.TTF", font, 0644);
+    check_tavro_folder({copy / "TAVRO", {"--sd", copy.path}, false}, "");
 }
 
 // --- a copy of the card on this machine's file system ------------------

@@ -209,6 +209,22 @@ TEST(DesktopArguments, HelpPrintsEveryOptionAndEveryKeyWithItsButton)
     }
 }
 
+// The bounds --help gives are the ones --scale keeps to, pinned here as
+// the console's figures are: a change of them fails here.
+TEST(DesktopArguments, HelpGivesTheScalesBoundsThatTheOptionKeepsTo)
+{
+    ChildResult help = run_desktop({"--help"});
+    EXPECT_NE(help.out.find("\n  --scale N   show the 320x240 screen N times larger (1 to 4, default 1)\n"),
+              std::string::npos)
+        << help.out;
+    for (const char *outside : {"0", "5"}) {
+        ChildResult r = run_desktop({"--scale", outside});
+        EXPECT_EQ(r.exit_code(), 2) << outside;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "tavro-desktop: --scale takes a whole number from 1 to 4\n")
+            << outside;
+    }
+}
+
 TEST(DesktopArguments, DashHIsHelpWhereverItStands)
 {
     ChildResult help = run_desktop({"--help"});

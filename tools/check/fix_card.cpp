@@ -115,10 +115,15 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
     Findings told;
     std::string name = rules_file_name(places, &told);
     std::string old_bytes, why = strerror(ENOENT);
-    if (name.empty() || !read_regular_file(name, &old_bytes, &why)) {
-        print_unchanged(out, UNCHANGED_UNREADABLE,
-                        std::string(RULES_FILE) + " cannot be read (" + why + "); nothing to fix.");
-        print_write(out, write_line(places, RULES_FILE, WRITE_NOT_NEEDED));
+    bool readable = !name.empty() && read_rules_bytes(name, &old_bytes, &why);
+    if (!readable || over_read_limit(old_bytes)) {
+        if (readable)
+            print_unchanged(out, UNCHANGED_TOO_LARGE,
+                            std::string(RULES_FILE) + " " + too_large_verdict() + "; nothing to fix.");
+        else
+            print_unchanged(out, UNCHANGED_UNREADABLE,
+                            std::string(RULES_FILE) + " cannot be read (" + why + "); nothing to fix.");
+        print_write(out, write_line(places, readable ? name : RULES_FILE, WRITE_NOT_NEEDED));
         print_section(out, section, heading);
         return check_card(places, out);
     }

@@ -1,6 +1,7 @@
 #include "private_start.h"
 
 #include "app/browser_texts.h"
+#include "start/start.h"
 #include "text/text.h"
 
 #include <cerrno>
@@ -20,9 +21,9 @@ static const char FOLDER_PREFIX[] = "tavro-check-";
 
 // The folder's own entries, and then the folder: rmdir leaves a folder
 // that holds anything else.
-static void remove_folder(const std::string &dir, const std::string &rules_name)
+static void remove_folder(const std::string &dir, const std::string &rules_name, const std::string &font_name)
 {
-    for (const std::string &name : {rules_name, std::string(FONT_FILE)})
+    for (const std::string &name : {rules_name, font_name})
         unlink((dir + "/" + name).c_str());
     rmdir(dir.c_str());
 }
@@ -44,9 +45,9 @@ static void remove_then_end(int sig)
     raise(sig);
 }
 
-static void arm_cleanup(const std::string &dir, const std::string &rules_name)
+static void arm_cleanup(const std::string &dir, const std::string &rules_name, const std::string &font_name)
 {
-    std::string paths[3] = {dir + "/" + rules_name, dir + "/" + FONT_FILE, dir};
+    std::string paths[3] = {dir + "/" + rules_name, dir + "/" + font_name, dir};
     for (int i = 0; i < 3; i++)
         snprintf(signal_paths[i], sizeof signal_paths[i], "%s", paths[i].c_str());
     signal_armed = 1;
@@ -89,20 +90,20 @@ static bool left_by_ended_run(const std::string &tmp, const char *name)
     return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Such a folder holds the fixed tavro.conf under the name START gave
-// it, and the link to Vera.ttf.
+// Such a folder holds the fixed tavro.conf and the link to Vera.ttf,
+// each under the name START gave it.
 static void remove_ended_run_folder(const std::string &dir)
 {
     std::vector<std::string> names;
     if (DIR *folder = opendir(dir.c_str())) {
         while (const dirent *entry = readdir(folder))
-            if (ascii_lower(entry->d_name) == RULES_FILE)
+            if (ascii_lower(entry->d_name) == RULES_FILE || ascii_lower(entry->d_name) == ascii_lower(FONT_FILE))
                 names.push_back(entry->d_name);
         closedir(folder);
     }
     for (const std::string &name : names)
         unlink((dir + "/" + name).c_str());
-    remove_folder(dir, RULES_FILE);
+    remove_folder(dir, RULES_FILE, FONT_FILE);
 }
 
 static void remove_ended_runs_folders(const std::string &tmp)
@@ -170,18 +171,23 @@ bool enter_private_start(const std::string &rules_name, const std::string &rules
         *why = "cannot make a folder like " + pattern + ": " + strerror(error);
         return false;
     }
+    // Vera.ttf as START has it: a link to it where START holds that name
+    // in any form, under the name the check finds it by (where this
+    // machine does not find Vera.ttf, the spelling the console's FAT
+    // opens), so that a missing font stays missing.
+    struct stat st;
+    std::string font_name = FONT_FILE;
+    if (lstat(FONT_FILE, &st) != 0 && errno == ENOENT)
+        font_name = other_case_spelling(FONT_FILE);
     private_start->dir = pattern;
     private_start->rules_name = rules_name;
-    arm_cleanup(pattern, rules_name);
+    private_start->font_name = font_name;
+    arm_cleanup(pattern, rules_name, font_name);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     private_start->start = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // Vera.ttf as START has it: a link to it where START holds that name
-    // in any form, so that a missing font stays missing.
-    struct stat st;
-    std::string font = std::string(start) + "/" + FONT_FILE;
     bool linked = true;
-    if (lstat(FONT_FILE, &st) == 0 || errno != ENOENT)
-        linked = symlink(font.c_str(), (pattern + "/" + FONT_FILE).c_str()) == 0;
+    if (!font_name.empty())
+        linked = symlink((std::string(start) + "/" + font_name).c_str(), (pattern + "/" + font_name).c_str()) == 0;
     if (private_start->start < 0 || !linked) {
         *why = "cannot set up " + pattern + ": " + strerror(errno);
     } else if (write_rules(*private_start, rules_bytes, why)) {
@@ -208,7 +214,7 @@ void leave_private_start(PrivateStart *private_start)
     }
     if (private_start->dir.empty())
         return;
-    remove_folder(private_start->dir, private_start->rules_name);
+    remove_folder(private_start->dir, private_start->rules_name, private_start->font_name);
     disarm_cleanup();
     private_start->dir.clear();
 }

@@ -5,11 +5,12 @@
 #include <string>
 
 // A folder of its own holding tavro.conf with the fixed bytes, spelt as
-// START spells it, and a link to START's Vera.ttf: the check runs there
+// START spells it, and a link to START's Vera.ttf, spelt so too: the check runs there
 // as in START, with the same TREE, and nothing on the card is written.
 struct PrivateStart {
     std::string dir;
     std::string rules_name;  // tavro.conf's spelling
+    std::string font_name;   // Vera.ttf's, "" where START has none
     int start = -1;          // START, to go back to
 };
 // Made under $TMPDIR (or /tmp) as tavro-check-PID-XXXXXX, tavro.conf

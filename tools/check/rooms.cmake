@@ -26,8 +26,8 @@ set(tavro_check_write back_up_rules.cpp leftover_temporary.cpp lock_folder.cpp r
 set(tavro_check_rules_text decode_rules_bytes.cpp judge_rule.cpp rules_reading.cpp rules_wording.cpp)
 set(tavro_check_rules check_absolute.cpp check_relative.cpp check_rules.cpp check_slash.cpp check_use.cpp
     launcher_kind.cpp rules_text_findings.cpp scan_rules_text.cpp sure_case_changes.cpp text_fix.cpp)
-set(tavro_check_start capture_stdout.cpp font_file.cpp leftovers.cpp read_regular_file.cpp read_rules.cpp
-    rules_file_name.cpp)
+set(tavro_check_start capture_stdout.cpp draw_apart.cpp font_file.cpp font_ink.cpp leftovers.cpp read_regular_file.cpp
+    read_rules.cpp rules_read_limit.cpp start_file_names.cpp)
 set(tavro_check_walk finish_pending_lines.cpp kind_lines.cpp listing_indexes.cpp record_case_spellings.cpp
     record_matches.cpp record_name_end.cpp record_relative_use.cpp odd_kind.cpp read_folder.cpp typeless_entries.cpp visit_file.cpp
     visit_folder.cpp walk_findings.cpp walk_tree.cpp)

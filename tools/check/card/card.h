@@ -79,17 +79,22 @@ struct CheckPlaces {
 };
 
 // TREE as the console names it with the card mounted at mount: the same
-// place under /mnt/sd. False when TREE is not on it.
+// place under /mnt/sd, each name as the console's FAT shows it (a bare
+// 8.3 name in capitals in lower case). False when TREE is not on it.
 bool console_tree_path(const std::string &tree, const std::string &mount, std::string *path);
+// Whether the mount shows its file system from the root: mountinfo's
+// root field is "/". A bind mount of a folder shows that folder.
+bool whole_card(const PathMount &mount);
 // The mount that holds places->tree, kept for the findings; without --sd
-// (places->mount empty) it decides the view: on FAT the console's, the
-// mount point taken as /mnt/sd; on anything else, exFAT included (the
-// console cannot read it), this machine's.
+// (places->mount empty) it decides the view: on FAT mounted from its root
+// the console's, the mount point taken as /mnt/sd; on a FAT mount of one
+// of its folders, and on anything else, exFAT included (the console
+// cannot read it), this machine's.
 void take_card_view(const PathMount &mount, CheckPlaces *places);
 // START's places, from its real path, once the view is decided.
 void place_start(const std::string &start, CheckPlaces *places);
-// The note that a FAT mount was taken as the card, and the warning that
-// TREE is on exFAT.
+// The note that a FAT mount was taken as the card, or was not since it
+// shows one of its folders, and the warning that TREE is on exFAT.
 void card_findings(const CheckPlaces &places, Findings *findings);
 
 // Entries as the report's data names them: relative to TREE as this PC

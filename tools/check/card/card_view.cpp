@@ -1,17 +1,41 @@
 #include "card/card.h"
 #include "text/text.h"
 
+bool whole_card(const PathMount &mount)
+{
+    return mount.root == "/";
+}
+
 void take_card_view(const PathMount &mount, CheckPlaces *places)
 {
     places->tree_mount = mount;
     places->tree_mount_known = true;
     // --sd has named the card already. The console reads its card as
     // vfat: a FAT mount here is that card, whatever this machine's driver
-    // shows of it.
-    if (!places->mount.empty() || mount.kind != MOUNT_FAT || !console_tree_path(places->tree, mount.mount_point, &places->console_tree))
+    // shows of it, as long as it shows the whole card, whose root is
+    // /mnt/sd there. A mount of one of its folders (a bind mount) would
+    // put /mnt/sd in that folder.
+    if (!places->mount.empty() || mount.kind != MOUNT_FAT || !whole_card(mount) ||
+        !console_tree_path(places->tree, mount.mount_point, &places->console_tree))
         return;
     places->mount = mount.mount_point;
     places->detected = true;
+}
+
+// Each name of the path, "/" and all, as the console's FAT shows it.
+static std::string console_names(const std::string &inside)
+{
+    std::string path;
+    for (size_t start = 0; start < inside.size();) {
+        size_t slash = inside.find('/', start);
+        if (slash == std::string::npos)
+            slash = inside.size();
+        path += console_name(inside.substr(start, slash - start));
+        if (slash < inside.size())
+            path += '/';
+        start = slash + 1;
+    }
+    return path;
 }
 
 bool console_tree_path(const std::string &tree, const std::string &mount, std::string *path)
@@ -25,7 +49,7 @@ bool console_tree_path(const std::string &tree, const std::string &mount, std::s
         inside = tree.substr(mount.size());
     else
         return false;
-    *path = CONSOLE_CARD + inside;
+    *path = CONSOLE_CARD + console_names(inside);
     return true;
 }
 
@@ -52,6 +76,14 @@ void card_findings(const CheckPlaces &places, Findings *findings)
                            "shows them, with " + shown(places.mount) + " as " + CONSOLE_CARD +
                            "; --no-sd judges them as this machine shows them",
              tree_facts(places, "card.fat_view"));
+    if (places.tree_mount_known && places.mount.empty() && places.tree_mount.kind == MOUNT_FAT &&
+        !whole_card(places.tree_mount))
+        note(findings, "TREE is on a FAT file system (" + mount_name(places.tree_mount) +
+                           "), but that mount shows its folder " + shown(places.tree_mount.root) +
+                           ", not its root, so it is not taken as the console's card, whose root is " +
+                           CONSOLE_CARD + ": names and launchers are judged as this machine shows them; --sd "
+                           "MOUNT, with MOUNT the card's root, judges them as the console shows them",
+             tree_facts(places, "card.fat_folder"));
     if (places.tree_mount_known && places.tree_mount.kind == MOUNT_EXFAT)
         warn(findings, "TREE is on exFAT (" + mount_name(places.tree_mount) +
                            "): the console's kernel cannot read an exFAT card at all, so tavro sees none of it; "

@@ -26,7 +26,8 @@ FindingFacts start_file_facts(const CheckPlaces &places, const std::string &name
         facts.path = places.start.substr(tree.size()) + "/" + name;
     else if (!places.start.empty())
         facts.path = as_folder(places.start) + name;
+    // In the card's view, named as the console's FAT shows it.
     if (!places.console_start.empty())
-        facts.console_path = as_folder(places.console_start) + name;
+        facts.console_path = as_folder(places.console_start) + (places.mount.empty() ? name : console_name(name));
     return facts;
 }

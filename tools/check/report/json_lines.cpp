@@ -132,7 +132,7 @@ void json_diff_line(ReportOut *out, std::string_view line)
 
 void json_unchanged(ReportOut *out, int why, const std::string &text)
 {
-    static const char *const REASONS[] = {"clean", "not_sure", "unreadable"};
+    static const char *const REASONS[] = {"clean", "not_sure", "unreadable", "too_large"};
     std::string *s = begin_record(out, "unchanged");
     add_string(s, "reason", REASONS[why]);
     add_string(s, "text", text);

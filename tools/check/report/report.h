@@ -84,6 +84,7 @@ enum Unchanged {
     UNCHANGED_CLEAN,       // nothing to fix
     UNCHANGED_NOT_SURE,    // only what is not sure to fix
     UNCHANGED_UNREADABLE,  // tavro.conf cannot be read
+    UNCHANGED_TOO_LARGE,   // tavro.conf is too large to be a rules file
 };
 // A remedy applied, or a problem left as it is.
 struct RemedyLine {

@@ -2,6 +2,7 @@
 #include "app/browser_texts.h"
 #include "start_file_kind.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,14 +32,14 @@ static int open_regular(const std::string &name, std::string *why)
     return -1;
 }
 
-bool read_regular_file(const std::string &name, std::string *text, std::string *why)
+bool read_regular_file(const std::string &name, std::string *text, std::string *why, size_t most)
 {
     int fd = open_regular(name, why);
     if (fd < 0)
         return false;
     char buf[4096];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+    while (text->size() < most) {
+        ssize_t n = read(fd, buf, std::min(sizeof buf, most - text->size()));
         if (n > 0) {
             text->append(buf, static_cast<size_t>(n));
         } else if (n == 0) {
@@ -53,14 +54,14 @@ bool read_regular_file(const std::string &name, std::string *text, std::string *
     return true;
 }
 
-bool start_file_is_regular(const CheckPlaces &places, const char *name, Findings *findings)
+bool start_file_is_regular(const CheckPlaces &places, const std::string &name, StartFile file,
+                           Findings *findings)
 {
-    bool font = strcmp(name, FONT_FILE) == 0;
-    StartFileKind kind = start_file_kind(name, font ? START_FONT : START_RULES);
+    StartFileKind kind = start_file_kind(name.c_str(), file);
     if (kind.readable)
         return true;
-    std::string fact = std::string(font ? "start.font_" : "start.rules_") +
+    std::string fact = std::string(file == START_FONT ? "start.font_" : "start.rules_") +
                        (kind.missing ? "missing" : kind.may_block ? "blocks" : "not_file");
-    warn(findings, name + std::string(": ") + start_file_words(kind), start_file_facts(places, name, fact));
+    warn(findings, name + ": " + start_file_words(kind), start_file_facts(places, name, fact));
     return false;
 }

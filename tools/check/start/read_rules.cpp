@@ -47,13 +47,31 @@ static void add_printed_lines(const std::string &printed, const FindingFacts &fa
     }
 }
 
+// A file over the bound is no rules file, whose rules no one wrote:
+// load_rules, which streams, has read what tavro reads of it; --fix
+// leaves it as it is.
+static RulesText too_large(const CheckPlaces &places, const std::string &name, int rules_read, Findings *findings)
+{
+    std::string read = rules_read == 0 ? "tavro reads no rule from it, so " + NO_FILE_STARTS
+                                       : "tavro still reads the rules at its start, above";
+    warn(findings, std::string(RULES_FILE) + ": " + too_large_verdict() + "; " + read +
+                       ", and the check reads no further: write " + RULES_FILE +
+                       " anew with your rules alone (a file this size on a card may be a damaged entry: run "
+                       "fsck.vfat on the card)",
+         start_file_facts(places, name, "rules.too_large"));
+    RulesText told;
+    told.rules_file = false;
+    return told;
+}
+
 // --fix reads the file by the same name, and replaces it unless the
 // writer refuses to.
-static RulesText scan_again(const CheckPlaces &places, const std::string &name, Findings *findings)
+static RulesText scan_again(const CheckPlaces &places, const std::string &name, int rules_read, Findings *findings)
 {
     std::string text, why;
-    if (read_regular_file(name, &text, &why))
-        return scan_rules_text(text, replace_refusal(AT_FDCWD, name).empty(), findings);
+    if (read_rules_bytes(name, &text, &why))
+        return over_read_limit(text) ? too_large(places, name, rules_read, findings)
+                                     : scan_rules_text(text, replace_refusal(AT_FDCWD, name).empty(), findings);
     note(findings,
          std::string(RULES_FILE) + ": cannot be read a second time (" + why +
              "); pairs past the tenth and a lone last token are not looked for",
@@ -65,7 +83,7 @@ RulesText read_rules(const CheckPlaces &places, LaunchRules *rules, std::vector<
                      Findings *findings)
 {
     std::string name = rules_file_name(places, findings);
-    if (name.empty() || !start_file_is_regular(places, name.c_str(), findings))
+    if (name.empty() || !start_file_is_regular(places, name, START_RULES, findings))
         return RulesText();
     std::string printed;
     int error = 0;
@@ -76,7 +94,7 @@ RulesText read_rules(const CheckPlaces &places, LaunchRules *rules, std::vector<
              start_file_facts(places, name, "start.rules_unreadable"));
         return RulesText();
     }
-    RulesText told = scan_again(places, name, findings);
+    RulesText told = scan_again(places, name, rules->count, findings);
     for (int i = 0; i < rules->count; i++)
         rule_lines->push_back({i + 1, rules->suffixes[i], rules->launchers[i],
                                "rule " + std::to_string(i + 1) + ": " + shortened(rules->suffixes[i]) + " " +

@@ -52,6 +52,45 @@ static std::string names_are(const std::vector<std::string> &names)
     return listed(items, ", ") + (names.size() == 1 ? " is" : " are");
 }
 
+std::string other_case_spelling(const std::string &name)
+{
+    Lookalikes like = lookalikes(name);
+    return like.exact || like.other_case.empty() ? "" : like.other_case[0];
+}
+
+// In the card's view, where no entry is spelt `name` itself, the first
+// spelt otherwise but for case: the console's FAT opens it as `name`. A
+// note says so; "" where there is none.
+static std::string fat_spelling(const CheckPlaces &places, const std::string &name, const Lookalikes &like,
+                                const char *kind, Findings *findings)
+{
+    if (places.mount.empty() || like.exact || like.other_case.empty())
+        return "";
+    const std::string &spelt = like.other_case[0];
+    note(findings, name + ": spelt " + shortened(spelt) +
+                       " here; the console's FAT ignores case, so tavro reads it: checked as " + name,
+         start_file_facts(places, spelt, kind));
+    return spelt;
+}
+
+// Where stat fails otherwise than with ENOENT, the name is as good as
+// any: the warnings on it say what is wrong.
+static bool may_be_spelt_otherwise(const char *name, bool *opens)
+{
+    struct stat st;
+    *opens = stat(name, &st) == 0;
+    return *opens || errno == ENOENT;
+}
+
+std::string font_file_name(const CheckPlaces &places, Findings *findings)
+{
+    bool opens = false;
+    if (places.mount.empty() || !may_be_spelt_otherwise(FONT_FILE, &opens))
+        return FONT_FILE;
+    std::string spelt = fat_spelling(places, FONT_FILE, lookalikes(FONT_FILE), "start.font_other_case", findings);
+    return spelt.empty() ? FONT_FILE : spelt;
+}
+
 // The name tavro.conf is read by, or "" with a warning. tavro opens it by
 // this name alone. Its owner may have saved it otherwise: with a ".txt",
 // or spelt otherwise but for case, which the console's FAT takes for
@@ -60,17 +99,13 @@ static std::string names_are(const std::vector<std::string> &names)
 std::string rules_file_name(const CheckPlaces &places, Findings *findings)
 {
     bool console_view = !places.mount.empty();
-    struct stat st;
-    bool opens = stat(RULES_FILE, &st) == 0;
-    if ((opens && !console_view) || (!opens && errno != ENOENT))
+    bool opens = false;
+    if (!may_be_spelt_otherwise(RULES_FILE, &opens) || (opens && !console_view))
         return RULES_FILE;
     Lookalikes like = lookalikes(RULES_FILE);
-    if (console_view && !like.exact && !like.other_case.empty()) {
-        note(findings, std::string(RULES_FILE) + ": spelt " + shortened(like.other_case[0]) +
-                           " here; the console's FAT ignores case, so tavro reads it: checked as " + RULES_FILE,
-             start_file_facts(places, like.other_case[0], "start.rules_other_case"));
-        return like.other_case[0];
-    }
+    std::string spelt = fat_spelling(places, RULES_FILE, like, "start.rules_other_case", findings);
+    if (!spelt.empty())
+        return spelt;
     if (opens)
         return RULES_FILE;
     std::vector<std::string> beside;
