@@ -200,3 +200,28 @@ TEST(FindMount, ALineLongerThanAnyBufferIsReadWhole)
 }
 
 }  // namespace
+
+// Whether a path lies under a folder goes by whole names, as mount
+// points, TREE under its card and launchers under /mnt/sd are all told.
+TEST(PathWithin, GoesByWholeNames)
+{
+    struct Row {
+        const char *path, *folder;
+        bool within;
+        const char *inside;
+    } rows[] = {
+        {"/mnt/sd", "/mnt/sd", true, ""},
+        {"/mnt/sd/games/x.gpe", "/mnt/sd", true, "/games/x.gpe"},
+        {"/mnt/sdcard/x", "/mnt/sd", false, ""},
+        {"/mnt", "/mnt/sd", false, ""},
+        {"/a/b", "/", true, "/a/b"},
+        {"/", "/", true, ""},
+        {"relative/x", "/", false, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.path) + " in " + row.folder);
+        std::string inside = "untouched";
+        EXPECT_EQ(path_within(row.path, row.folder, &inside), row.within);
+        EXPECT_EQ(inside, row.within ? row.inside : "untouched");
+    }
+}

@@ -40,6 +40,12 @@ int read_mount_line(const std::string &line, MountLine *out);
 // system: other.
 MountKind mount_kind(const std::string &fs_type);
 
+// Whether path is folder itself or lies under it by whole components
+// (/mnt/sd holds /mnt/sd/x, not /mnt/sdcard; "/" holds every absolute
+// path); `inside`, when given, gets the rest: "" for folder itself, else
+// from its "/" on.
+bool path_within(const std::string &path, const std::string &folder, std::string *inside = nullptr);
+
 // The mount in mountinfo (the text of /proc/self/mountinfo) that holds
 // path, an absolute path without symlinks: the longest mount point that
 // is path or a leading run of its components; of mounts on the same

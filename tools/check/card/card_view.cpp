@@ -41,13 +41,7 @@ static std::string console_names(const std::string &inside)
 bool console_tree_path(const std::string &tree, const std::string &mount, std::string *path)
 {
     std::string inside;
-    if (mount == "/")
-        inside = tree == "/" ? "" : tree;
-    else if (tree == mount)
-        inside = "";
-    else if (tree.compare(0, mount.size() + 1, mount + "/") == 0)
-        inside = tree.substr(mount.size());
-    else
+    if (!path_within(tree, mount, &inside))
         return false;
     *path = CONSOLE_CARD + console_names(inside);
     return true;

@@ -19,11 +19,11 @@ FindingFacts start_file_facts(const CheckPlaces &places, const std::string &name
 {
     FindingFacts facts;
     facts.kind = kind;
-    const std::string tree = as_folder(places.tree);
+    std::string inside;
     if (places.start == places.tree)
         facts.path = name;
-    else if (places.start.compare(0, tree.size(), tree) == 0)
-        facts.path = places.start.substr(tree.size()) + "/" + name;
+    else if (!places.tree.empty() && path_within(places.start, places.tree, &inside))
+        facts.path = inside.substr(1) + "/" + name;
     else if (!places.start.empty())
         facts.path = as_folder(places.start) + name;
     // In the card's view, named as the console's FAT shows it.

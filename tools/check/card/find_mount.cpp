@@ -4,14 +4,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// mount_point is path itself or a leading run of its whole components:
-// /mnt/sd holds /mnt/sd/x, not /mnt/sdcard.
-static bool holds(const std::string &mount_point, const std::string &path)
+bool path_within(const std::string &path, const std::string &folder, std::string *inside)
 {
-    if (mount_point == "/")
-        return true;
-    return path.compare(0, mount_point.size(), mount_point) == 0 &&
-           (path.size() == mount_point.size() || path[mount_point.size()] == '/');
+    std::string rest;
+    if (folder == "/" && !path.empty() && path[0] == '/')
+        rest = path == "/" ? "" : path;
+    else if (path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/'))
+        rest = path.substr(folder.size());
+    else
+        return false;
+    if (inside != nullptr)
+        *inside = rest;
+    return true;
 }
 
 int find_mount_in(const std::string &mountinfo, const std::string &path, PathMount *mount)
@@ -29,7 +33,7 @@ int find_mount_in(const std::string &mountinfo, const std::string &path, PathMou
             return -1;
         start = end + 1;
         // Equal length is the same point: a later line is mounted on top.
-        if (!holds(line.mount_point, path) || (found && line.mount_point.size() < best))
+        if (!path_within(path, line.mount_point) || (found && line.mount_point.size() < best))
             continue;
         found = true;
         best = line.mount_point.size();

@@ -17,9 +17,7 @@ bool is_relative(const char *launcher)
 
 bool on_console_card(const std::string &launcher)
 {
-    std::string card = CONSOLE_CARD;
-    return launcher.compare(0, card.size(), card) == 0 &&
-           (launcher.size() == card.size() || launcher[card.size()] == '/');
+    return path_within(launcher, CONSOLE_CARD);
 }
 
 bool may_execute(const struct stat &st)
