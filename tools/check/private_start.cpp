@@ -3,6 +3,7 @@
 #include "app/browser_texts.h"
 #include "start/start.h"
 #include "text/text.h"
+#include "write/io_calls.h"
 
 #include <cerrno>
 #include <climits>
@@ -125,21 +126,10 @@ static bool write_rules(const PrivateStart &private_start, const std::string &by
 {
     std::string path = private_start.dir + "/" + private_start.rules_name;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    size_t done = 0;
-    while (fd >= 0 && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    bool whole = fd >= 0 && done == bytes.size();
-    int error = errno;
-    if (fd >= 0 && close(fd) != 0 && whole) {
-        whole = false;
+    int error = fd < 0 ? errno : write_all(fd, bytes);
+    if (fd >= 0 && close(fd) != 0 && error == 0)
         error = errno;
-    }
+    bool whole = error == 0;
     if (whole)
         return true;
     *why = "cannot write " + path + ": " + strerror(error);

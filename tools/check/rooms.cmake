@@ -22,7 +22,7 @@ set(tavro_check_report json_lines.cpp json_string.cpp report.cpp)
 set(tavro_check_card card_view.cpp console_name.cpp entry_facts.cpp find_mount.cpp mount_kind.cpp read_mount_line.cpp
     stat_case_blind.cpp)
 set(tavro_check_write back_up_rules.cpp leftover_temporary.cpp lock_folder.cpp read_back.cpp refusal_of.cpp
-    replace_lines.cpp replace_rules_file.cpp write_new_file.cpp)
+    replace_lines.cpp replace_rules_file.cpp whole_files.cpp write_new_file.cpp)
 set(tavro_check_rules_text decode_rules_bytes.cpp judge_rule.cpp rules_reading.cpp rules_wording.cpp)
 set(tavro_check_rules check_absolute.cpp check_relative.cpp check_rules.cpp check_slash.cpp check_use.cpp
     launcher_kind.cpp rules_text_findings.cpp scan_rules_text.cpp sure_case_changes.cpp text_fix.cpp)

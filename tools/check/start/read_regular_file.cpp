@@ -1,4 +1,6 @@
 #include "start/start.h"
+
+#include "write/io_calls.h"
 #include "app/browser_texts.h"
 #include "start_file_kind.h"
 
@@ -37,21 +39,11 @@ bool read_regular_file(const std::string &name, std::string *text, std::string *
     int fd = open_regular(name, why);
     if (fd < 0)
         return false;
-    char buf[4096];
-    while (text->size() < most) {
-        ssize_t n = read(fd, buf, std::min(sizeof buf, most - text->size()));
-        if (n > 0) {
-            text->append(buf, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            *why = strerror(errno);
-            close(fd);
-            return false;
-        }
-    }
+    int error = read_all(fd, text, most);
     close(fd);
-    return true;
+    if (error != 0)
+        *why = strerror(error);
+    return error == 0;
 }
 
 bool start_file_is_regular(const CheckPlaces &places, const std::string &name, StartFile file,

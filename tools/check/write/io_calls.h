@@ -5,6 +5,8 @@
 // what the call returns, with errno set on failure.
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -33,3 +35,13 @@ int io_fstat(int fd, struct stat *st);
 int io_list_folder(int folder, std::vector<std::string> *names);
 // flock on the descriptor.
 int io_flock(int fd, int operation);
+
+// Whole files through these calls, written once for every reader and
+// writer of tavro-check's own files (write/whole_files.cpp, linked with
+// either set): the bytes from fd on to its end or to `most`, short reads
+// continued, EINTR retried. 0, or errno.
+int read_all(int fd, std::string *bytes, size_t most = SIZE_MAX);
+// All of bytes written at fd: short writes continued, EINTR retried. 0,
+// or errno (EIO for a write that takes nothing, which would be retried
+// for ever).
+int write_all(int fd, const std::string &bytes);

@@ -13,23 +13,6 @@ static int failure(StepFailure *failed, const std::string &doing, int error)
     return -1;
 }
 
-// The rest of the file at fd. 0, or errno.
-static int read_all(int fd, std::string *bytes)
-{
-    bytes->clear();
-    char block[65536];
-    for (;;) {
-        ssize_t n = io_read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        bytes->append(block, static_cast<size_t>(n));
-    }
-}
-
 int read_back(int folder, const std::string &name, std::string *bytes, StepFailure *failed, struct stat *file)
 {
     const std::string reading = "read " + name;

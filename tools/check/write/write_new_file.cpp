@@ -4,23 +4,6 @@
 #include <cerrno>
 #include <fcntl.h>
 
-int write_all(int fd, const std::string &bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = io_write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        // A write that takes nothing would be retried for ever.
-        if (n == 0)
-            return EIO;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 // Modes the file system does not keep (FAT: every file is rwx; fusefat
 // answers ENOSYS) are no fault.
 static bool mode_not_kept(int error)

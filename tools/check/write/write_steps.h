@@ -33,9 +33,6 @@ int fail_step(RulesReplacement *replacement, const StepFailure &failed, const st
 // Why tavro.conf, as lstat finds it, is not to be replaced; "" when it may be.
 std::string refusal_of(const struct stat &st);
 
-// All of bytes written at fd: short writes continued, EINTR retried.
-// 0, or errno.
-int write_all(int fd, const std::string &bytes);
 
 // A file `name` created in folder (O_EXCL) with bytes, its mode set to
 // mode where the file system keeps modes, flushed and closed. 1 when
