@@ -2,15 +2,26 @@
 
 #include "text/text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 RuleUses walk_tree(const std::string &tree_path, const std::string &console_path, bool console_view,
                    ReportOut *out, const LaunchRules *rules, Findings *findings)
 {
     RuleUses uses;
-    Walk walk = {rules, findings, &uses, console_view, {}, {}, {}, out};
-    for (int i = 0; i < rules->count; i++)
+    Walk walk;
+    walk.rules = rules;
+    walk.findings = findings;
+    walk.uses = &uses;
+    walk.console_view = console_view;
+    walk.out = out;
+    for (int i = 0; i < rules->count; i++) {
         walk.lower_suffixes[i] = ascii_lower(rules->suffixes[i]);
+        walk.runs_itself[i] = runs_itself(rules->launchers[i]);
+        walk.relative[i] = is_relative(rules->launchers[i]);
+        walk.rule_memory.longest_suffix = std::max(walk.rule_memory.longest_suffix, strlen(rules->suffixes[i]));
+    }
     // TREE itself may be a symlink.
     int fd = open(tree_path.c_str(), FOLDER_FLAGS & ~O_NOFOLLOW);
     int error = errno;
