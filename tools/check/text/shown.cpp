@@ -28,8 +28,8 @@ static bool escaped_beyond_ascii(unsigned long cp)
 }
 
 // ASCII, by far the most of any name, by a table made once from the
-// ranges; and every byte that prints as itself, ASCII that is not
-// escaped, by one that NUL is not in.
+// ranges; beside it the bytes that print as themselves, which NUL is not
+// among, so that a string's own closing NUL ends a scan.
 struct AsciiEscapes {
     bool escaped[0x80];
     bool plain[0x100] = {};
