@@ -95,11 +95,6 @@ static size_t decode(const unsigned char *p, unsigned long *cp)
     return n;
 }
 
-bool prints_as_is(const std::string &bytes)
-{
-    return plain_ascii(bytes);
-}
-
 // Valid UTF-8 as UTF-8, anything else as Latin-1, by the browser's own
 // test on the whole name. What needs no escape is appended a run at a
 // time.

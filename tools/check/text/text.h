@@ -14,9 +14,6 @@
 std::string shown(const std::string &bytes);
 // shown(bytes), at the end of out.
 void append_shown(std::string *out, const std::string &bytes);
-// Whether shown(bytes) is bytes itself: printable ASCII without a
-// backslash. Then shown(a + bytes) is shown(a) + bytes.
-bool prints_as_is(const std::string &bytes);
 // A token or a name for a message: shown, and past sixty characters cut
 // after the last whole character or escape within them, followed by
 // "... (N bytes)" with its whole length.
