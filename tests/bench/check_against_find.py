@@ -95,7 +95,7 @@ def target_text(view, what, files, ratio):
 def main():
     global PEAK_RSS
     base, PEAK_RSS, check, vera = sys.argv[1:5]
-    runs = int(sys.argv[5]) if len(sys.argv) > 5 else 11
+    runs = int(sys.argv[5]) if len(sys.argv) > 5 else 15
     sys.stdout.reconfigure(line_buffering=True)
     find = shutil.which("find")
 
