@@ -96,10 +96,14 @@ void open_browser()
 
 // --- floors: the same SDL and SDL_ttf calls, written directly -------------
 
+// As tavro draws a text: UTF-8 where the whole text is, else Latin-1,
+// by the device's own test.
 void floor_text(const char *text, int col, int row, uint32_t packed)
 {
     SDL_Rect where = {static_cast<Sint16>(CELL_WIDTH * col), static_cast<Sint16>(CELL_HEIGHT * row), 0, 0};
-    SDL_Surface *rendered = TTF_RenderText_Solid(state.font, text, unpack_colour(packed));
+    SDL_Color ink = unpack_colour(packed);
+    SDL_Surface *rendered = is_valid_utf8(text) ? TTF_RenderUTF8_Solid(state.font, text, ink)
+                                                : TTF_RenderText_Solid(state.font, text, ink);
     if (rendered == nullptr)
         return;
     SDL_UpperBlit(rendered, nullptr, state.screen, &where);
@@ -238,7 +242,10 @@ double now_seconds()
 }
 
 // Not a Google Benchmark: the two programs take turns, run for run, so
-// that the load of the machine falls on both alike. Medians of each.
+// that the load of the machine falls on both alike. Medians of each, and
+// the ratio is the median of the runs' own ratios (paired): a busy
+// stretch of the machine then moves both sides of a ratio, not the
+// ratio.
 const int PROCESS_RUNS = 41;
 
 const int REPETITIONS = 9;
@@ -264,7 +271,15 @@ void register_all()
 struct Figures {
     double seconds = 0;  // median time of one iteration
     double rss_kib = 0;  // the most of any run: the whole process only
+    double paired = 0;   // the whole process only: the median of the runs' own ratios to the floor
 };
+
+double median_of(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 // Keeps the medians quietly; the table is the only output.
 class Collector : public benchmark::BenchmarkReporter {
@@ -290,8 +305,11 @@ void measure_processes(std::map<std::string, Figures> *medians)
     const char *names[2] = {"process", "process_floor"};
     std::vector<double> times[2];
     long peak[2] = {0, 0};
+    // Which goes first turns each run, so that neither always follows
+    // the other.
     for (int run = -3; run < PROCESS_RUNS; run++)
-        for (int p = 0; p < 2; p++) {
+        for (int turn = 0; turn < 2; turn++) {
+            int p = (run + 3 + turn) % 2;
             double start = now_seconds();
             long kib = run_process(programs[p], rss_file);
             double took = now_seconds() - start;
@@ -301,12 +319,15 @@ void measure_processes(std::map<std::string, Figures> *medians)
             peak[p] = std::max(peak[p], kib);
         }
     unlink(rss_file.c_str());
+    std::vector<double> ratios;
+    for (size_t run = 0; run < times[0].size(); run++)
+        ratios.push_back(times[0][run] / times[1][run]);
     for (int p = 0; p < 2; p++) {
-        std::sort(times[p].begin(), times[p].end());
         Figures &f = (*medians)[names[p]];
-        f.seconds = times[p][times[p].size() / 2];
+        f.seconds = median_of(times[p]);
         f.rss_kib = static_cast<double>(peak[p]);
     }
+    (*medians)["process"].paired = median_of(ratios);
     fprintf(stderr, "  processes done\n");
 }
 
@@ -338,7 +359,7 @@ void print_table(const Collector &c)
     utsname u;
     uname(&u);
     printf("tavro bench, %s, %s %s, SDL dummy driver; median of %d repetitions in process, of %d runs "
-           "for the whole process\n\n",
+           "for the whole process, its ratio the median of the runs' own ratios\n\n",
            date, u.sysname, u.release, REPETITIONS, PROCESS_RUNS);
     printf("| %-28s | %10s | %10s | %8s | %-9s |\n", "part", "tavro", "floor", "ratio", "target");
     printf("|%s|%s|%s|%s|%s|\n", std::string(30, '-').c_str(), std::string(12, '-').c_str(),
@@ -350,7 +371,7 @@ void print_table(const Collector &c)
         if (!has(r.name))
             continue;
         Figures t = c.medians.at(r.name), f = c.medians.at(std::string(r.name) + "_floor");
-        double ratio = t.seconds / f.seconds;
+        double ratio = t.paired > 0 ? t.paired : t.seconds / f.seconds;
         char target[32] = "none";
         if (r.target > 0)
             snprintf(target, sizeof target, "<= %.2fx %s", r.target, ratio <= r.target ? "ok" : "OVER");

@@ -1,65 +1,46 @@
 #!/usr/bin/env python3
-"""tavro-check against a plain walk of the same tree (scripts/bench --check),
-and its peak RSS with a tavro.conf of 1 GiB.
+"""tavro-check against a plain walk of the same card (scripts/bench --check).
 
-Makes the card trees under BASE (a tmpfs), times `tavro-check TREE TREE`
-against `find TREE -printf '%y %m %s %p\\n'`, both to /dev/null with a warm
-cache, and takes each one's peak RSS, both through PEAK_RSS (peak_rss.cpp).
+Makes realistic cards under BASE, a tmpfs (realistic_card.py: ten groups
+of folders, names as cards hold them, ten rules), and holds tavro-check
+to `find TREE -printf '%y %m %s %p\\n'` on each, all to /dev/null with a
+warm cache: plain (`tavro-check TREE TREE`) and in the card's view
+(`tavro-check --sd TREE TREE TREE`), as on every FAT card and in the page.
+
+- Wall time: the three commands take turns, their order turning each
+  round, so that a busy moment of the machine falls on all of them; each
+  ratio is the median of the rounds' own ratios (paired), not a ratio of
+  medians.
+- Instructions: callgrind's count for the whole process on the smallest
+  card, which does not wander from run to run (skipped without valgrind).
+- Peak RSS of each, from the same runs, through PEAK_RSS (peak_rss.cpp).
+
 Prints the figures and their ratios; fails on none of them.
 
     check_against_find.py BASE PEAK_RSS TAVRO_CHECK VERA_TTF [RUNS]
 """
 import os
+import re
 import shutil
 import statistics
 import subprocess
 import sys
 import time
 
-# The size of the tavro.conf that the check reads only as far as can
-# matter (1 MiB), with --diff and --fix too.
-HUGE_RULES = 1 << 30
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import realistic_card  # noqa: E402
 
-# (files, folders): the folders are 10 groups of folders/10, and every
-# folder holds 200 files; the groups hold only folders, so that no folder
-# has more than the 255 entries tavro shows and the whole tree is walked.
-BIG = (200_000, 1_000)
-SMALL = (20_000, 100)
-GROUPS = 10
+# (files, folders): 200 files a folder, ten groups of folders.
+CARDS = [(20_000, 100), (100_000, 500), (200_000, 1_000)]
 PEAK_RSS = None  # the measuring program, from the command line
 
-
-def make_tree(root, files, folders, vera):
-    """The start folder: tavro.conf with the rule "txt *", the font as a
-    symlink, and the groups of folders of empty mode-644 files."""
-    per_folder = files // folders
-    os.makedirs(root)
-    with open(os.path.join(root, "tavro.conf"), "w") as conf:
-        conf.write("txt *\n")
-    os.symlink(vera, os.path.join(root, "Vera.ttf"))
-    old_umask = os.umask(0)
-    try:
-        for g in range(GROUPS):
-            group = os.path.join(root, "g%02d" % (g + 1))
-            os.mkdir(group, 0o755)
-            for d in range(folders // GROUPS):
-                folder = os.path.join(group, "d%04d" % (g * (folders // GROUPS) + d + 1))
-                os.mkdir(folder, 0o755)
-                for f in range(per_folder):
-                    os.close(os.open(os.path.join(folder, "f%05d.txt" % (f + 1)),
-                                     os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644))
-    finally:
-        os.umask(old_umask)
-
-
-def make_huge_rules(root, vera, size):
-    """A start folder whose tavro.conf is `size` bytes, sparse past its one
-    rule, as a damaged FAT entry may claim."""
-    os.makedirs(root)
-    with open(os.path.join(root, "tavro.conf"), "w") as conf:
-        conf.write("txt *\n")
-        conf.truncate(size)
-    os.symlink(vera, os.path.join(root, "Vera.ttf"))
+# What each ratio should stay within, where it has a target: (view,
+# measure, files) -> most.
+TARGETS = {
+    ("plain", "wall", 200_000): 1.1,
+    ("--sd", "wall", 200_000): 1.2,
+    ("--sd", "instructions", 20_000): 1.5,
+}
 
 
 def run(argv, out=None):
@@ -71,93 +52,121 @@ def run(argv, out=None):
 
 
 def note_exit(name, code):
-    # 1 only says there were warnings, as there are here (every .txt is
-    # mode 644 and "*" runs it itself).
+    # 1 only says there were warnings, as there are on such a card.
     if code not in (0, 1):
         print("  (%s exited with %d: its figures mean little)" % (name, code), file=sys.stderr)
 
 
 def measure(commands, runs):
-    """One warm-up run of each, then runs turns, the commands taking turns
-    so that a busy moment of the machine falls on both."""
+    """One warm-up run of each, then runs rounds, each command once a
+    round, the order turning by one each round."""
     results = {name: [] for name, _ in commands}
     for name, argv in commands:
         note_exit(name, run(argv)[2])
-    for _ in range(runs):
-        for name, argv in commands:
+    for r in range(runs):
+        turn = commands[r % len(commands):] + commands[:r % len(commands)]
+        for name, argv in turn:
             results[name].append(run(argv))
     return results
 
 
-def median(values):
-    return statistics.median(values)
+def paired(results, name, against):
+    """The rounds' own ratios of name's time to against's."""
+    return [a[0] / b[0] for a, b in zip(results[name], results[against])]
+
+
+def instructions(argv, out_file):
+    """callgrind's count of the instructions of one run of argv."""
+    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file] + argv,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    found = re.search(r"Collected : (\d+)", done.stderr)
+    if found is None:
+        raise RuntimeError("callgrind counted nothing for %s:\n%s" % (argv, done.stderr))
+    return int(found.group(1))
+
+
+def target_text(view, what, files, ratio):
+    most = TARGETS.get((view, what, files))
+    if most is None:
+        return "none"
+    return "<= %.2fx %s" % (most, "ok" if ratio <= most else "OVER")
 
 
 def main():
     global PEAK_RSS
     base, PEAK_RSS, check, vera = sys.argv[1:5]
-    runs = int(sys.argv[5]) if len(sys.argv) > 5 else 5
+    runs = int(sys.argv[5]) if len(sys.argv) > 5 else 15
     sys.stdout.reconfigure(line_buffering=True)
     find = shutil.which("find")
 
     def commands(tree):
-        return [("tavro-check", [check, tree, tree]),
-                ("find", [find, tree, "-printf", "%y %m %s %p\\n"])]
-
-    huge = os.path.join(base, "huge-rules")
-    make_huge_rules(huge, vera, HUGE_RULES)
+        return [("find", [find, tree, "-printf", "%y %m %s %p\\n"]),
+                ("plain", [check, tree, tree]),
+                ("--sd", [check, "--sd", tree, tree, tree])]
 
     trees = {}
-    for files, folders in (BIG, SMALL):
+    for files, folders in CARDS:
         tree = os.path.join(base, "card-%d" % files)
         start = time.perf_counter()
-        make_tree(tree, files, folders, vera)
+        realistic_card.make_card(tree, files, folders, vera)
         print("made %s files in %s folders in %.1f s" % (format(files, ","), format(folders, ","),
                                                           time.perf_counter() - start), file=sys.stderr)
         trees[files] = tree
 
-    big = measure(commands(trees[BIG[0]]), runs)
-    small = measure(commands(trees[SMALL[0]]), runs)
+    print("tavro-check against find on realistic cards (tests/bench/realistic_card.py, seed %d: ten groups of"
+          " folders, 200 files a folder, ten rules), tmpfs, warm cache" % realistic_card.SEED)
+    print("  find:   find TREE -printf '%y %m %s %p\\n'")
+    print("  plain:  tavro-check TREE TREE")
+    print("  --sd:   tavro-check --sd TREE TREE TREE (the card's view)")
+    print()
+    print("Wall time, median of %d rounds after one warm-up, the commands taking turns; the ratio is the median"
+          " of the rounds' own ratios to find (paired), with their spread:" % runs)
+    print("| %-8s | %-6s | %9s | %8s | %-14s | %-13s | %8s |"
+          % ("files", "run", "median", "ratio", "rounds", "target", "peak RSS"))
+    print("|%s|%s|%s|%s|%s|%s|%s|" % ("-" * 10, "-" * 8, "-" * 11, "-" * 10, "-" * 16, "-" * 15, "-" * 10))
+    rss = {}
+    for files, _ in CARDS:
+        results = measure(commands(trees[files]), runs)
+        for name, _ in commands(trees[files]):
+            t = statistics.median(r[0] for r in results[name])
+            rss[(name, files)] = statistics.median(r[1] for r in results[name])
+            if name == "find":
+                ratio_text, spread, target = "", "", ""
+            else:
+                ratios = paired(results, name, "find")
+                ratio = statistics.median(ratios)
+                ratio_text = "%.3fx" % ratio
+                spread = "%.2f to %.2f" % (min(ratios), max(ratios))
+                target = target_text(name, "wall", files, ratio)
+            print("| %-8s | %-6s | %7.3f s | %8s | %-14s | %-13s | %4s MiB |"
+                  % (format(files, ","), name, t, ratio_text, spread, target,
+                     "%.1f" % (rss[(name, files)] / 1024)))
+
+    small = CARDS[0][0]
+    print()
+    print("Peak RSS (ru_maxrss from wait4 in peak_rss, median), the largest card against the smallest:"
+          " %s" % ", ".join("%s %.2fx" % (name, rss[(name, CARDS[-1][0])] / rss[(name, small)])
+                            for name in ("find", "plain", "--sd")))
 
     listing = os.path.join(base, "listing")
-    run(commands(trees[BIG[0]])[0][1], listing)
-    with open(listing, "rb") as f:
-        printed = f.read()
+    for name, argv in commands(trees[small])[1:]:
+        run(argv, listing)
+        with open(listing, "rb") as f:
+            lines = f.read().count(b"\n")
+        print("  %s printed %s lines on %s files" % (name, format(lines, ","), format(small, ",")))
 
-    t_check = median([r[0] for r in big["tavro-check"]])
-    t_find = median([r[0] for r in big["find"]])
-    spread = lambda rs: "%.3f to %.3f" % (min(r[0] for r in rs), max(r[0] for r in rs))
-    print("tavro-check against find on the same tree: %s files in %s folders (%d groups),"
-          " tmpfs, warm cache; median of %d runs after one warm-up:"
-          % (format(BIG[0], ","), format(BIG[1], ","), GROUPS, runs))
-    print("  tavro-check START TREE >/dev/null       %8.3f s   (%s s)" % (t_check, spread(big["tavro-check"])))
-    print("  find TREE -printf '%%y %%m %%s %%p\\n'     %8.3f s   (%s s)" % (t_find, spread(big["find"])))
-    print("  ratio                                   %8.2fx" % (t_check / t_find))
-    print("  tavro-check printed %s lines, %s bytes"
-          % (format(printed.count(b"\n"), ","), format(len(printed), ",")))
-
-    rss = {n: {name: median([r[1] for r in rs]) for name, rs in res.items()}
-           for n, res in ((BIG[0], big), (SMALL[0], small))}
-    print("Peak RSS (ru_maxrss from wait4 in peak_rss, median of %d):" % runs)
-    for files, folders in (BIG, SMALL):
-        print("  %7s files in %5s folders   tavro-check %8s KiB   find %6s KiB"
-              % (format(files, ","), format(folders, ","), format(rss[files]["tavro-check"], ","),
-                 format(rss[files]["find"], ",")))
-    print("  ratio, %s against %s files      tavro-check %8.2fx      find %6.2fx"
-          % (format(BIG[0], ","), format(SMALL[0], ","),
-             rss[BIG[0]]["tavro-check"] / rss[SMALL[0]]["tavro-check"],
-             rss[BIG[0]]["find"] / rss[SMALL[0]]["find"]))
-
-
-    modes = [("tavro-check START", []), ("tavro-check --diff START", ["--diff"]),
-             ("tavro-check --fix START", ["--fix"])]
-    huge_runs = measure([(name, [check] + options + [huge]) for name, options in modes], runs)
-    print("Peak RSS with a tavro.conf of %s bytes (sparse, one rule), median of %d:"
-          % (format(HUGE_RULES, ","), runs))
-    for name, _ in modes:
-        rs = huge_runs[name]
-        print("  %-28s %8s KiB   %8.3f s" % (name, format(median([r[1] for r in rs]), ","),
-                                              median([r[0] for r in rs])))
+    print()
+    if shutil.which("valgrind") is None:
+        print("Instructions: skipped, no valgrind")
+        return
+    print("Instructions (Ir, callgrind, the whole process, repeatable) on %s files:" % format(small, ","))
+    counted = os.path.join(base, "callgrind.out")
+    counts = {name: instructions(argv, counted) for name, argv in commands(trees[small])}
+    for name, _ in commands(trees[small]):
+        ratio = counts[name] / counts["find"]
+        extra = "" if name == "find" else "   ratio %.3fx   target %s" % (
+            ratio, target_text(name, "instructions", small, ratio))
+        print("  %-6s %6.1f M%s" % (name, counts[name] / 1e6, extra))
 
 
 if __name__ == "__main__":

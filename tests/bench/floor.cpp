@@ -2,8 +2,10 @@
 // must do to show the first screen of a folder and leave on Start. The
 // same SDL and SDL_ttf start-up as tavro, a bare readdir of the folder,
 // the same first draw (background, title bar, path, sixteen names, the
-// arrow, a flip after each text), the same wait for Start, SDL_Quit.
+// arrow, each text by the same UTF-8 test and render call, a flip after
+// each), the same wait for Start, SDL_Quit.
 #include "input/gp2x_buttons.h"
+#include "screen/screen_drawing.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -16,10 +18,13 @@
 static SDL_Surface *screen;
 static TTF_Font *font;
 
+// As tavro draws a text: UTF-8 where the whole text is, else Latin-1,
+// by the device's own test.
 static void text(const char *s, int col, int row, SDL_Color colour)
 {
     SDL_Rect where = {static_cast<Sint16>(10 * col), static_cast<Sint16>(15 * row), 0, 0};
-    SDL_Surface *rendered = TTF_RenderText_Solid(font, s, colour);
+    SDL_Surface *rendered = is_valid_utf8(s) ? TTF_RenderUTF8_Solid(font, s, colour)
+                                             : TTF_RenderText_Solid(font, s, colour);
     if (rendered == nullptr)
         return;
     SDL_UpperBlit(rendered, nullptr, screen, &where);

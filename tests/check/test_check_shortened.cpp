@@ -85,10 +85,16 @@ TEST(Shortened, ANameIsCutPastAHundredShownCharacters)
         {"fewer bytes than a hundred, escaped past it", std::string(26, '\t'),
          times(25, "\\x09") + "... (26 bytes)"},
     };
+    // Appended after a folder's path, longer than a name may be, the name
+    // is measured alone.
+    const std::string folder = std::string(150, 'p') + "/";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(shortened_name(c.name), c.shown);
         EXPECT_EQ(shortened_path("d/" + c.name), "d/" + c.shown);
+        std::string path = folder;
+        append_shortened_name(&path, c.name);
+        EXPECT_EQ(path, folder + c.shown);
     }
 }
 

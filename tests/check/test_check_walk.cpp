@@ -6,6 +6,7 @@
 #include "fixture_trees.h"
 #include "screen_probe.h"
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -331,6 +332,53 @@ TEST(CheckWalk, ReadsTheRulesInStartAndWalksTree)
                   "warning: rule 1 \"txt show\": show is missing"}));
     EXPECT_EQ(run.notes, std::vector<std::string>{});
     EXPECT_EQ(run.exit_code, 1);
+}
+
+// Every file gets the rule and the command of its own name, whatever
+// names the folder held before it: names that share their ends with
+// others, names shorter than the longest suffix, more kinds of ends than
+// a folder usually has, and the card's lower-case 8.3 names beside the
+// PC's spelling.
+TEST(CheckWalk, GivesEachFileTheRuleAndCommandOfItsOwnName)
+{
+    struct Said {
+        const char *path, *plain, *sd;
+    };
+    const Said cases[] = {
+        {"x.gba", "Exec: /bin/big x.gba", "Exec: /bin/big x.gba"},
+        {"ax.gba", "Exec: /bin/big ax.gba", "Exec: /bin/big ax.gba"},
+        {"a.gba", "Exec: ./a.gba a.gba", "Exec: ./a.gba a.gba"},
+        {"tone.gba", "Exec: ./tone.gba tone.gba", "Exec: ./tone.gba tone.gba"},
+        {"bone.gba", "Exec: ./bone.gba bone.gba", "Exec: ./bone.gba bone.gba"},
+        {"gba", "Exec: ./gba gba", "Exec: ./gba gba"},
+        {"ab", "Exec: /bin/b ab", "Exec: /bin/b ab"},
+        {"b", "Exec: /bin/b b", "Exec: /bin/b b"},
+        {"a", "no rule", "no rule"},
+        {"ZONE.GBA", "no rule", ""},
+        {"ZONE.GBA (on the console: zone.gba)", "", "Exec: ./zone.gba zone.gba"},
+    };
+    TempDir card;
+    add_font(card.path);
+    add_rules(card.path, "x.gba /bin/big\ngba *\nb /bin/b\n");
+    for (const Said &c : cases)
+        if (strchr(c.path, ' ') == nullptr)
+            write_file(card / c.path, "");
+    // More ends than the walk keeps in mind, met between the others.
+    for (int i = 0; i < 12; i++)
+        write_file(card / ("f.e" + std::to_string(10 + i)), "");
+
+    CheckRun plain = run_check({card.path});
+    CheckRun sd = run_check({"--sd", card.path, card.path});
+
+    for (const Said &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(said_of(plain, c.path), c.plain) << plain.out;
+        EXPECT_EQ(said_of(sd, c.path), c.sd) << sd.out;
+    }
+    for (int i = 0; i < 12; i++) {
+        EXPECT_EQ(said_of(plain, "f.e" + std::to_string(10 + i)), "no rule");
+        EXPECT_EQ(said_of(sd, "f.e" + std::to_string(10 + i)), "no rule");
+    }
 }
 
 // Names shown as the browser draws them (UTF-8 when the whole name is,

@@ -3,6 +3,7 @@
 #include "screen/screen_drawing.h"
 
 #include <algorithm>
+#include <string_view>
 
 // Past this many characters a token no longer reads as one: it is cut
 // there, and its whole length said.
@@ -10,10 +11,10 @@ static const size_t TOKEN_MOST = 60;
 
 // Length of the piece of shown text at i: an escape (\xNN or \u{...}),
 // as every backslash there starts one, or one UTF-8 character.
-static size_t piece_length(const std::string &text, size_t i)
+static size_t piece_length(std::string_view text, size_t i)
 {
     if (text[i] == '\\') {
-        size_t end = text[i + 1] == 'u' ? text.find('}', i) : i + 3;
+        size_t end = i + 1 < text.size() && text[i + 1] == 'u' ? text.find('}', i) : i + 3;
         return std::min(end, text.size() - 1) + 1 - i;
     }
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -24,7 +25,7 @@ static size_t piece_length(const std::string &text, size_t i)
 // Where the cut falls: after the last whole piece within `most`
 // characters, an escape counted by its characters. npos when the text
 // fits.
-static size_t cut_at(const std::string &text, size_t most)
+static size_t cut_at(std::string_view text, size_t most)
 {
     size_t characters = 0, i = 0, cut = std::string::npos;
     while (i < text.size()) {
@@ -52,17 +53,35 @@ static std::string whole_characters(const std::string &start)
     return start;
 }
 
-static std::string cut(const std::string &bytes, size_t size, size_t most)
+// The shown text is written where it goes and cut there: a name that
+// fits, nearly every one, costs no string of its own.
+static void append_cut(std::string *out, const std::string &bytes, size_t size, size_t most)
 {
     bool partial = size > bytes.size();
-    std::string text = shown(partial ? whole_characters(bytes) : bytes);
+    size_t start = out->size();
+    if (partial)
+        append_shown(out, whole_characters(bytes));
+    else
+        append_shown(out, bytes);
+    size_t shown_size = out->size() - start;
     // No more bytes than `most` are no more characters: nearly every name.
-    if (!partial && text.size() <= most)
-        return text;
-    size_t at = cut_at(text, most);
+    if (!partial && shown_size <= most)
+        return;
+    size_t at = cut_at(std::string_view(*out).substr(start), most);
     if (at == std::string::npos && !partial)
-        return text;
-    return text.substr(0, at) + "... (" + std::to_string(size) + " bytes)";
+        return;
+    if (at != std::string::npos)
+        out->resize(start + at);
+    *out += "... (";
+    *out += std::to_string(size);
+    *out += " bytes)";
+}
+
+static std::string cut(const std::string &bytes, size_t size, size_t most)
+{
+    std::string text;
+    append_cut(&text, bytes, size, most);
+    return text;
 }
 
 std::string shortened(const std::string &start, size_t size)
@@ -95,13 +114,19 @@ std::string shortened_name(const std::string &name)
     return cut(name, name.size(), NAME_MOST);
 }
 
+void append_shortened_name(std::string *out, const std::string &name)
+{
+    append_cut(out, name, name.size(), NAME_MOST);
+}
+
 std::string shortened_path(const std::string &path)
 {
-    std::string out;
+    std::string out, part;
     size_t start = 0;
     for (;;) {
         size_t slash = path.find('/', start);
-        out += shortened_name(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        part.assign(path, start, slash == std::string::npos ? std::string::npos : slash - start);
+        append_shortened_name(&out, part);
         if (slash == std::string::npos)
             return out;
         out += '/';

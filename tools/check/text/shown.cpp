@@ -28,13 +28,17 @@ static bool escaped_beyond_ascii(unsigned long cp)
 }
 
 // ASCII, by far the most of any name, by a table made once from the
-// ranges.
+// ranges; beside it the bytes that print as themselves, which NUL is not
+// among, so that a string's own closing NUL ends a scan.
 struct AsciiEscapes {
     bool escaped[0x80];
+    bool plain[0x100] = {};
     AsciiEscapes()
     {
-        for (unsigned long c = 0; c < 0x80; c++)
+        for (unsigned long c = 0; c < 0x80; c++) {
             escaped[c] = escaped_beyond_ascii(c) || c == '\\';
+            plain[c] = !escaped[c];
+        }
     }
 };
 static const AsciiEscapes ASCII_ESCAPES;
@@ -44,14 +48,22 @@ static bool escaped(unsigned long cp)
     return cp < 0x80 ? ASCII_ESCAPES.escaped[cp] : escaped_beyond_ascii(cp);
 }
 
+// How many bytes from the start print as themselves. The string's own
+// NUL ends the count, as NUL is escaped: no test of the length a byte.
+static size_t plain_prefix(const std::string &bytes)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.c_str());
+    size_t i = 0;
+    while (ASCII_ESCAPES.plain[p[i]])
+        i++;
+    return i;
+}
+
 // Whether every byte is ASCII that prints as itself: then the text is
 // shown as it is, and is valid UTF-8 with no NUL.
 static bool plain_ascii(const std::string &bytes)
 {
-    for (unsigned char c : bytes)
-        if (c >= 0x80 || ASCII_ESCAPES.escaped[c])
-            return false;
-    return true;
+    return plain_prefix(bytes) == bytes.size();
 }
 
 static std::string hex_byte(unsigned char c)
@@ -83,33 +95,33 @@ static size_t decode(const unsigned char *p, unsigned long *cp)
     return n;
 }
 
-bool prints_as_is(const std::string &bytes)
-{
-    return plain_ascii(bytes);
-}
-
 // Valid UTF-8 as UTF-8, anything else as Latin-1, by the browser's own
-// test on the whole name.
+// test on the whole name. What needs no escape is appended a run at a
+// time.
 void append_shown(std::string *out, const std::string &bytes)
 {
-    if (plain_ascii(bytes)) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    size_t size = bytes.size();
+    size_t i = plain_prefix(bytes);
+    if (i == size) {
         *out += bytes;
         return;
     }
+    // The plain ASCII before i is whole characters in either reading.
     bool utf8 = bytes.find('\0') == std::string::npos && is_valid_utf8(bytes.c_str());
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    size_t i = 0;
-    while (i < bytes.size()) {
+    size_t run = 0;  // the first byte not yet appended
+    while (i < size) {
         unsigned long cp = p[i];
         size_t n = utf8 ? decode(p + i, &cp) : 1;
-        if (!utf8 && cp >= 0x80)
-            *out += hex_byte(p[i]);
-        else if (escaped(cp))
-            *out += escape(cp);
-        else
-            out->append(bytes, i, n);
+        bool as_byte = !utf8 && cp >= 0x80;
+        if (as_byte || escaped(cp)) {
+            out->append(bytes, run, i - run);
+            *out += as_byte ? hex_byte(p[i]) : escape(cp);
+            run = i + n;
+        }
         i += n;
     }
+    out->append(bytes, run, size - run);
 }
 
 std::string shown(const std::string &bytes)

@@ -14,9 +14,6 @@
 std::string shown(const std::string &bytes);
 // shown(bytes), at the end of out.
 void append_shown(std::string *out, const std::string &bytes);
-// Whether shown(bytes) is bytes itself: printable ASCII without a
-// backslash. Then shown(a + bytes) is shown(a) + bytes.
-bool prints_as_is(const std::string &bytes);
 // A token or a name for a message: shown, and past sixty characters cut
 // after the last whole character or escape within them, followed by
 // "... (N bytes)" with its whole length.
@@ -33,8 +30,12 @@ std::string quoted_pair(const std::string &first, const std::string &second);
 const size_t NAME_MOST = 100;
 // A name for a message: shown, and past NAME_MOST characters cut.
 std::string shortened_name(const std::string &name);
+// shortened_name(name), at the end of out.
+void append_shortened_name(std::string *out, const std::string &name);
 // A path for a message: shown, each name in it cut as shortened_name
-// cuts it.
+// cuts it. So a folder's path ending in "/" and a name in it are
+// shortened_path(folder) + shortened_name(name), which the walk writes
+// once a folder and once a file.
 std::string shortened_path(const std::string &path);
 // The line tavro prints before it starts the file, without its newline,
 // both parts shown, at the end of out.
@@ -53,5 +54,17 @@ std::string rule_name(const LaunchRules *rules, int i);
 // The text with ASCII capitals in lower case, every other byte as it is.
 std::string ascii_lower(const std::string &text);
 // Whether text ends in lower_end, text case folded already, but for the
-// case of ASCII letters.
-bool ends_case_blind(const std::string &text, const std::string &lower_end);
+// case of ASCII letters. Inline: the walk asks it of every name for
+// every rule.
+inline bool ends_case_blind(const std::string &text, const std::string &lower_end)
+{
+    if (lower_end.size() > text.size())
+        return false;
+    size_t start = text.size() - lower_end.size();
+    for (size_t i = 0; i < lower_end.size(); i++) {
+        char c = text[start + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower_end[i])
+            return false;
+    }
+    return true;
+}

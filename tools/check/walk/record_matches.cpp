@@ -109,10 +109,8 @@ void record_matches(Walk *walk, FolderVisit *folder, const std::string &pc_name,
     }
     // The names differ only in the card's view, for a bare 8.3 name.
     int as_pc = rule;
-    if (pc_name != name) {
-        char command[COMMAND_BUFFER_SIZE];
-        as_pc = match_rule(pc_name.c_str(), walk->rules, command);
-    }
+    if (pc_name != name)
+        as_pc = match_name(walk, pc_name, nullptr);
     // The rule is told of here, with the file: no second warning for it.
     if (as_pc >= 0 && as_pc != rule) {
         walk->uses->by_rule[as_pc].used = true;

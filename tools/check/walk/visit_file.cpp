@@ -39,19 +39,19 @@ static void tell_odd(FolderVisit *folder, const std::string &pc_name, const std:
     add_entry(line, pc_name, name);
 }
 
-// The file by both names, as both_names gives it; the folder's part
-// shown once for all its files where it can be. A name that prints as it
-// is and is too short to be cut is its own part of the path.
+// The file by both names, as both_names gives it, from the folder's
+// parts that were shown once for all its files.
 static void file_path(const FolderVisit *folder, const std::string &pc_name, const std::string &name,
                       std::string *path)
 {
-    const Place &place = *folder->place;
-    if (folder->one_name && pc_name.size() <= NAME_MOST && name == pc_name && prints_as_is(pc_name)) {
-        path->assign(folder->shown_rel);
-        path->append(pc_name);
-    } else {
-        *path = both_names(place.rel + pc_name, place.console_rel + name);
-    }
+    path->assign(folder->shown_rel);
+    append_shortened_name(path, pc_name);
+    if (folder->one_name && name == pc_name)
+        return;
+    path->append(" (on the console: ");
+    path->append(folder->shown_console_rel);
+    append_shortened_name(path, name);
+    path->append(")");
 }
 
 void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
@@ -63,14 +63,14 @@ void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
     std::string &path = walk->path;
     file_path(folder, pc_name, name, &path);
     char command[COMMAND_BUFFER_SIZE];
-    int rule = match_rule(name.c_str(), walk->rules, command);
+    int rule = match_name(walk, name, command);
     std::string &line = walk->line;
     line.assign(path);
     line.append(": ");
     if (rule < 0)
         line.append("no rule");
     else
-        append_exec_line(&line, command, name);
+        append_exec_line(&line, walk->command.assign(command), name);
     if (walk->out != nullptr) {
         const Place &place = *folder->place;
         FileLine file;
@@ -100,9 +100,8 @@ void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
     }
     if (rule < 0)
         return;
-    const char *launcher = walk->rules->launchers[rule];
-    if (runs_itself(launcher) && !may_execute(target))
+    if (walk->runs_itself[rule] && !may_execute(target))
         check_self_run(walk, folder, pc_name, name, path, rule);
-    if (is_relative(launcher))
+    if (walk->relative[rule])
         record_relative_use(walk, folder, rule);
 }

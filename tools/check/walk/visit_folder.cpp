@@ -39,6 +39,7 @@ void visit_folder(Walk *walk, int fd, const Place &place)
     folder.place = &place;
     folder.one_name = place.rel == place.console_rel;
     folder.shown_rel = shortened_path(place.rel);
+    folder.shown_console_rel = folder.one_name ? folder.shown_rel : shortened_path(place.console_rel);
     folder.no_types = typeless_entries(walk, dirfd, place, &entries);
     for (size_t i : listing_indexes(entries)) {
         const std::string &name = entries[i].name;

@@ -24,11 +24,26 @@ struct FolderEntry {
     unsigned char type;
 };
 
+// The rule match_rule gives names by their ends, for the last few ends
+// met (match_name.cpp).
+struct RuleMemory {
+    static constexpr size_t SLOTS = 8;
+    struct Slot {
+        std::string end;  // a name's last longest_suffix bytes, or all of a shorter one
+        int rule;
+    };
+    Slot slots[SLOTS];
+    size_t filled = 0;  // the slots in use
+    size_t last = 0;    // the one that answered last, asked first
+    size_t next = 0;    // the one an end not kept takes, in turn
+    size_t longest_suffix = 0;  // in bytes, as match_rule compares them
+};
+
 struct Walk {
-    const LaunchRules *rules;
-    Findings *findings;
-    RuleUses *uses;
-    bool console_view;  // the card's view: names and lookups as the console's FAT driver has them
+    const LaunchRules *rules = nullptr;
+    Findings *findings = nullptr;
+    RuleUses *uses = nullptr;
+    bool console_view = false;  // the card's view: names and lookups as the console's FAT driver has them
     std::string lower_suffixes[MAX_RULES];  // each rule's suffix, case folded as FAT folds it
     std::string path, line;  // a file's, kept for their buffers
     ReportOut *out = nullptr;  // where the file lines go; none when quiet
@@ -37,6 +52,12 @@ struct Walk {
     NameEnds *names = nullptr;
     std::unordered_map<std::string_view, size_t> end_index = {};
     std::vector<size_t> end_lengths = {};
+    // Each rule's launcher: "*", or a relative path (launcher_kind.cpp),
+    // asked once and not for every file.
+    bool runs_itself[MAX_RULES] = {};
+    bool relative[MAX_RULES] = {};
+    RuleMemory rule_memory;
+    std::string command;  // a file's command, kept for its buffer
 };
 
 // A place in the walk: relative to TREE as this machine spells it, and as
@@ -73,9 +94,11 @@ struct KindLine {
 struct FolderVisit {
     int dirfd;
     const Place *place;
-    // Its path as the lines show it, where both names are the same.
+    // Its path as the lines show it, by this PC's and by the console's
+    // spelling, made once for all its files; one_name where they are the
+    // same.
     bool one_name;
-    std::string shown_rel;
+    std::string shown_rel, shown_console_rel;
     bool no_types;  // the file system gives its entries no type
     bool noted[MAX_RULES] = {};  // rules whose relative launcher has been looked for here
     std::vector<KindLine> lines;
@@ -99,6 +122,9 @@ bool typeless_entries(Walk *walk, int dirfd, const Place &place, std::vector<Fol
 // More entries than tavro lists: the ones it drops.
 void warn_dropped(Walk *walk, const Place &place, const std::vector<FolderEntry> &entries);
 
+// The index match_rule(name, walk->rules, command) gives, and the
+// command it writes, which command may be null to go without.
+int match_name(Walk *walk, const std::string &name, char *command);
 // One file entry of the folder: its line, what it is, and what its rule
 // needs.
 void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 // The index the names are filed by.
@@ -23,9 +24,18 @@ RuleUses walk_tree(const std::string &tree_path, const std::string &console_path
                    ReportOut *out, const LaunchRules *rules, Findings *findings, NameEnds *names)
 {
     RuleUses uses;
-    Walk walk = {rules, findings, &uses, console_view, {}, {}, {}, out};
-    for (int i = 0; i < rules->count; i++)
+    Walk walk;
+    walk.rules = rules;
+    walk.findings = findings;
+    walk.uses = &uses;
+    walk.console_view = console_view;
+    walk.out = out;
+    for (int i = 0; i < rules->count; i++) {
         walk.lower_suffixes[i] = ascii_lower(rules->suffixes[i]);
+        walk.runs_itself[i] = runs_itself(rules->launchers[i]);
+        walk.relative[i] = is_relative(rules->launchers[i]);
+        walk.rule_memory.longest_suffix = std::max(walk.rule_memory.longest_suffix, strlen(rules->suffixes[i]));
+    }
     if (names != nullptr)
         index_ends(&walk, names);
     // TREE itself may be a symlink.
