@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+// The most of tavro.conf worth reading: ten pairs of 511-byte tokens fill
+// 10 KiB, so a longer file is plainly no rules file, and need not be
+// loaded whole to say so. The web page reads no more of it from the card
+// than this and one byte (tools/web/device_facts.cpp).
+const long RULES_READ_LIMIT = 1 << 20;
+
 // Each finding names its file by `places` (start_file_facts).
 // Whether the start file `name` is a regular file that can be read, safe
 // to open. If not, a warning saying what it is and what tavro does then,
