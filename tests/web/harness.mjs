@@ -113,22 +113,21 @@ export async function showFolder(page, folder) {
 // What the page shows, in the command line's words.
 export async function readReport(page) {
     return page.evaluate(() => {
-        const lines = (id, prefix) => [...document.querySelectorAll(`#${id} li, #${id} [role=listitem]`)]
-            .map((item) => prefix + item.textContent);
+        const lines = (id) => [...document.querySelectorAll(`#${id} li, #${id} [role=listitem]`)].map((item) => item.textContent);
         const timing = document.getElementById("timing");
         return {
             status: Number(document.getElementById("report").dataset.status),
-            rules: lines("rules", ""),
-            files: lines("files", ""),
-            warnings: lines("warnings", "warning: "),
-            notes: lines("notes", "note: "),
+            rules: lines("rules"),
+            files: lines("files"),
+            warnings: lines("warnings"),
+            notes: lines("notes"),
             counts: ["warning-count", "note-count", "file-count", "rule-count"].map((id) => document.getElementById(id).textContent),
             mapping: document.getElementById("mapping").textContent,
             verdict: document.getElementById("verdict").textContent,
             timing: timing.textContent,
             checkMs: Number(timing.dataset.checkMs),
             totalMs: Number(timing.dataset.totalMs),
-            seen: document.getElementById("seen").textContent,
+            seen: lines("seen"),
             statusText: document.getElementById("status").textContent,
         };
     });

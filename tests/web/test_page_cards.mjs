@@ -118,7 +118,7 @@ describe("the page against tavro-check --sd CARD START CARD", { skip: started.sk
                 for (const line of card.expect.files || [])
                     assert.ok(shown.files.includes(line), `${line} in\n${shown.files.join("\n")}`);
                 assert.equal(shown.warnings.some((l) => FONT_WARNING.test(l)), card.expect.font === false);
-                assert.match(shown.seen, /empty folders are not shown/);
+                assert.ok(shown.seen.some((line) => /empty folders are not shown/.test(line)), shown.seen.join("\n"));
             } finally {
                 removeCard(dir);
             }
@@ -217,7 +217,7 @@ describe("an empty folder", { skip: started.skip }, () => {
             // Which entry of full/ is cut depends on the order too.
             const outside = (lines) => sorted(lines.filter((l) => !l.startsWith("full/")));
             assert.deepEqual(outside(shown.files), outside(cli.files));
-            assert.equal(shown.seen, "", "a drop shows empty folders: no caveat");
+            assert.ok(!shown.seen.some((line) => /empty folders/.test(line)), "a drop shows empty folders");
             assertOffline(opened);
         } finally {
             removeCard(dir);
@@ -232,7 +232,7 @@ describe("an empty folder", { skip: started.skip }, () => {
             await chooseFolder(opened.page, dir);
             const shown = await readReport(opened.page);
             assert.deepEqual(shown.warnings, [], "255 entries: no cut");
-            assert.match(shown.seen, /empty folders are not shown to this page/);
+            assert.ok(shown.seen.some((line) => /empty folders are not shown to this page/.test(line)), shown.seen.join("\n"));
             assertOffline(opened);
         } finally {
             removeCard(dir);
