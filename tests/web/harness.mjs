@@ -133,26 +133,24 @@ export async function readReport(page) {
     });
 }
 
-// The command line's report on the same card, split as it prints it. The
+// The command line's report on the same card, its lines by kind as its
+// --json tells them (a name may hold any of the report's words). The
 // card's path on this machine, where a line names it, is put as the page
 // names it: /mnt/sd.
 export function runCheck(card, start) {
     const startDir = start ? join(card, start) : card;
     const begun = process.hrtime.bigint();
-    const run = spawnSync(CHECK, ["--sd", card, startDir, card], { encoding: "utf8", maxBuffer: 1 << 28 });
+    const run = spawnSync(CHECK, ["--json", "--sd", card, startDir, card], { encoding: "utf8", maxBuffer: 1 << 28 });
     const ms = Number(process.hrtime.bigint() - begun) / 1e6;
     if (run.error)
         throw run.error;
     const out = { status: run.status, stderr: run.stderr, rules: [], files: [], warnings: [], notes: [], ms };
-    for (const line of run.stdout.split(card).join("/mnt/sd").split("\n").filter((l) => l !== "")) {
-        if (/^rule \d+: /.test(line))
-            out.rules.push(line);
-        else if (line.startsWith("warning: "))
-            out.warnings.push(line);
-        else if (line.startsWith("note: "))
-            out.notes.push(line);
-        else
-            out.files.push(line);
+    const kinds = { rule: out.rules, file: out.files, warning: out.warnings, note: out.notes };
+    for (const line of run.stdout.split("\n").filter((l) => l !== "")) {
+        const record = JSON.parse(line);
+        const kind = kinds[record.type === "finding" ? record.level : record.type];
+        if (kind)
+            kind.push(record.text.split(card).join("/mnt/sd"));
     }
     return out;
 }

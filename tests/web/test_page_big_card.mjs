@@ -13,7 +13,7 @@
 //   own work after an upload shows in both).
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -191,6 +191,69 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
             assert.deepEqual(opened.problems, []);
         } finally {
             removeCard(dir);
+            await page.close();
+        }
+    });
+});
+
+// A tavro.conf of 50 MB is read from the card only up to the bound that
+// tavro-check reads (RULES_READ_LIMIT in tools/check/start/start.h) and a
+// byte: the page asks the browser for no more of it, its report is the
+// one for the same card with the file cut there, and it takes at most
+// three times as long (read whole, it took 0.5 to 1 s here, ten times as
+// long).
+const RULES_READ_LIMIT = 1 << 20;
+
+describe("a tavro.conf of 50 MB", { skip: started.skip }, () => {
+    it("is read up to the bound and a byte, and no further", async () => {
+        // Bytes that are no rules file: NULs and long runs of others.
+        const huge = Buffer.alloc(50 * 1000 * 1000, 0);
+        for (let i = 0; i < huge.length; i += 97)
+            huge[i] = 0x61 + (i % 26);
+        const base = { "tavro.gpe": null, "Vera.ttf": VERA_TTF, "a.gpe": null };
+        const whole = makeCard({ ...base, "tavro.conf": huge });
+        const cut = makeCard({ ...base, "tavro.conf": huge.subarray(0, RULES_READ_LIMIT + 1) });
+        const page = await started.browser.newPage();
+        try {
+            // Every Blob whose bytes the page reads, by its size.
+            await page.evaluateOnNewDocument(() => {
+                window.blobsRead = [];
+                const arrayBuffer = Blob.prototype.arrayBuffer;
+                Blob.prototype.arrayBuffer = function () {
+                    window.blobsRead.push(this.size);
+                    return arrayBuffer.call(this);
+                };
+            });
+            const { PAGE_URL } = await import("./harness.mjs");
+            await page.goto(PAGE_URL, { waitUntil: "load" });
+            const reads = async (dir) => {
+                await page.evaluate(() => { window.blobsRead = []; });
+                await chooseFolder(page, dir, { timeout: 120000 });
+                return { report: await readReport(page), read: await page.evaluate(() => window.blobsRead) };
+            };
+            const font = readFileSync(VERA_TTF).length;
+            const times = { whole: [], cut: [] };
+            let seen;
+            for (let i = 0; i < 2; i++) {
+                for (const [name, dir] of [["whole", whole], ["cut", cut]]) {
+                    const got = await reads(dir);
+                    assert.deepEqual(sorted(got.read.map(String)), sorted([RULES_READ_LIMIT + 1, font].map(String)),
+                        `the bytes read of the ${name} card`);
+                    times[name].push(got.report.totalMs);
+                    if (seen)
+                        assert.deepEqual({ ...got.report, timing: 0, checkMs: 0, totalMs: 0, mapping: 0 },
+                            { ...seen, timing: 0, checkMs: 0, totalMs: 0, mapping: 0 }, `the ${name} card's report`);
+                    seen ||= got.report;
+                }
+            }
+            assert.ok(seen.warnings.some((line) => line.startsWith("warning: tavro.conf: ")), seen.warnings.join("\n"));
+            const [wholeMs, cutMs] = [Math.min(...times.whole), Math.min(...times.cut)];
+            console.log(`50 MB of tavro.conf: ${wholeMs.toFixed(0)} ms from choosing the folder to the report, ` +
+                `${cutMs.toFixed(0)} ms with it cut at ${RULES_READ_LIMIT + 1} bytes (better of two each)`);
+            assert.ok(wholeMs <= 3 * cutMs, `${wholeMs} ms, over 3 x ${cutMs} ms`);
+        } finally {
+            removeCard(whole);
+            removeCard(cut);
             await page.close();
         }
     });

@@ -87,8 +87,9 @@ export function readCheck(run) {
 export function readFix(run) {
     const records = recordsOf(run.output);
     const end = endOf(records);
-    const fix = { written: false, bytes: null, unusable: end === null, diff: [], changed: [], unfixed: [], said: [],
-        after: null, errors: run.errors };
+    const [diff, changed, unfixed, said] = [[], [], [], []];
+    const fix = { written: false, bytes: null, unusable: end === null, diff, changed, unfixed, said, after: null,
+        errors: run.errors };
     let i = 0;
     for (; i < records.length && records[i].type !== "section" && records[i].type !== "end"; i++) {
         const record = records[i];
