@@ -148,8 +148,8 @@ function showFix(start, fix) {
     const remaining = fix.after ? fix.after.warnings.length : 0;
     byId("fix-after").textContent = !written ? "" : remaining === 0
         ? "With the corrected file, tavro-check finds no warnings."
-        : "With the corrected file, " + count(remaining, "warning remains", "warnings remain") +
-          ": see the list of what was not fixed.";
+        : "With the corrected file, " + count(remaining, "warning remains", "warnings remain") + "." +
+          (fix.unfixed.length > 0 ? " What was not fixed is above." : "");
     if (!written)
         return;
     download = { bytes: fix.bytes, url: null };
