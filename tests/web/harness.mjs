@@ -308,47 +308,44 @@ export async function showFolder(page, folder) {
 // What the page shows, in the command line's words.
 export async function readReport(page) {
     return page.evaluate(() => {
-        const lines = (id, prefix) => [...document.querySelectorAll(`#${id} li, #${id} [role=listitem]`)]
-            .map((item) => prefix + item.textContent);
+        const lines = (id) => [...document.querySelectorAll(`#${id} li, #${id} [role=listitem]`)].map((item) => item.textContent);
         const timing = document.getElementById("timing");
         return {
             status: Number(document.getElementById("report").dataset.status),
-            rules: lines("rules", ""),
-            files: lines("files", ""),
-            warnings: lines("warnings", "warning: "),
-            notes: lines("notes", "note: "),
+            rules: lines("rules"),
+            files: lines("files"),
+            warnings: lines("warnings"),
+            notes: lines("notes"),
             counts: ["warning-count", "note-count", "file-count", "rule-count"].map((id) => document.getElementById(id).textContent),
             mapping: document.getElementById("mapping").textContent,
             verdict: document.getElementById("verdict").textContent,
             timing: timing.textContent,
             checkMs: Number(timing.dataset.checkMs),
             totalMs: Number(timing.dataset.totalMs),
-            seen: document.getElementById("seen").textContent,
+            seen: lines("seen"),
             statusText: document.getElementById("status").textContent,
         };
     });
 }
 
-// The command line's report on the same card, split as it prints it. The
+// The command line's report on the same card, its lines by kind as its
+// --json tells them (a name may hold any of the report's words). The
 // card's path on this machine, where a line names it, is put as the page
 // names it: /mnt/sd.
 export function runCheck(card, start) {
     const startDir = start ? join(card, start) : card;
     const begun = process.hrtime.bigint();
-    const run = spawnSync(CHECK, ["--sd", card, startDir, card], { encoding: "utf8", maxBuffer: 1 << 28 });
+    const run = spawnSync(CHECK, ["--json", "--sd", card, startDir, card], { encoding: "utf8", maxBuffer: 1 << 28 });
     const ms = Number(process.hrtime.bigint() - begun) / 1e6;
     if (run.error)
         throw run.error;
     const out = { status: run.status, stderr: run.stderr, rules: [], files: [], warnings: [], notes: [], ms };
-    for (const line of run.stdout.split(card).join("/mnt/sd").split("\n").filter((l) => l !== "")) {
-        if (/^rule \d+: /.test(line))
-            out.rules.push(line);
-        else if (line.startsWith("warning: "))
-            out.warnings.push(line);
-        else if (line.startsWith("note: "))
-            out.notes.push(line);
-        else
-            out.files.push(line);
+    const kinds = { rule: out.rules, file: out.files, warning: out.warnings, note: out.notes };
+    for (const line of run.stdout.split("\n").filter((l) => l !== "")) {
+        const record = JSON.parse(line);
+        const kind = kinds[record.type === "finding" ? record.level : record.type];
+        if (kind)
+            kind.push(record.text.split(card).join("/mnt/sd"));
     }
     return out;
 }
@@ -360,6 +357,8 @@ export function sorted(lines) {
 // A line whose lists (folders, names) come in walk order, with each list
 // sorted: the page walks in the browser's order.
 export function orderFree(line) {
+    // A folder's line of several names quotes them one after another.
+    line = line.replace(/"[^"]*"(?: "[^"]*")+/g, (names) => names.match(/"[^"]*"/g).sort().join(" "));
     const comma = line.indexOf(", ");
     if (comma < 0)
         return line;

@@ -19,11 +19,18 @@ export const HEIGHT = 240;
 const FRAME_BYTES = WIDTH * HEIGHT * 3;
 
 // Before the page loads: every frame the canvas gets, as RGB in base64,
-// in window.tavroFrames; and a gamepad the test holds (window.testPad),
-// seen through navigator.getGamepads as a browser shows a standard pad.
+// in window.tavroFrames; the folder input's paths in the order the browser
+// gives them, taken before the page lets go of its files
+// (window.tavroPickedPaths); and a gamepad the test holds
+// (window.testPad), seen through navigator.getGamepads as a browser shows
+// a standard pad.
 export async function recordScreen(page) {
     await page.evaluateOnNewDocument(() => {
         window.tavroFrames = [];
+        document.addEventListener("change", (event) => {
+            if (event.target.id === "folder")
+                window.tavroPickedPaths = [...event.target.files].map((f) => f.webkitRelativePath);
+        }, true);
         document.addEventListener("tavro-frame", (event) => {
             const rgba = event.target.getContext("2d").getImageData(0, 0, 320, 240).data;
             const rgb = new Uint8Array(320 * 240 * 3);
@@ -82,8 +89,7 @@ export async function waitForScreen(page, state, timeout = 30000) {
 // The page's order: the folder input's files in the order the browser
 // gives them, each folder made before the first entry in it.
 export async function pageOrder(page) {
-    const paths = await page.evaluate(() => [...document.getElementById("folder").files]
-        .map((f) => f.webkitRelativePath.slice(f.webkitRelativePath.indexOf("/") + 1)));
+    const paths = await page.evaluate(() => window.tavroPickedPaths.map((path) => path.slice(path.indexOf("/") + 1)));
     const order = [];
     const made = new Set([""]);
     const folder = (path) => {

@@ -1,13 +1,14 @@
 // The card as the page gathers it (card_gathering.mjs) and lays it out
 // (card_layout.mjs), with objects shaped as the browser's: the folder
-// input's files, a drop's File System Access handles and its older
-// entries, and emscripten's FS over a small tree in memory. Node alone; no
+// input's files, a drop's older entries and its File System Access
+// handles, and emscripten's FS over a small tree in memory. Node alone; no
 // browser.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { CARD_ROOT, LAYOUT_LOT, consolePath, layOutCard, layOutCardInLots } from "../../tools/web/card_layout.mjs";
-import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, startCandidates }
+import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, startCandidates, withheldFromDrop }
     from "../../tools/web/card_gathering.mjs";
+import { SLICE_MS, inSlices } from "../../tools/web/page_turns.mjs";
 
 // The console's names for its start files, as the page gets them.
 const NAMES = { program: "tavro.gpe", rulesFile: "tavro.conf", fontFile: "Vera.ttf" };
@@ -51,17 +52,22 @@ function handleOf(name, node) {
     };
 }
 
-// And as the older entries API, which reads a folder in batches.
-function entryOf(name, node) {
+// And as the older entries API, which reads a folder in batches; refused,
+// it fails as Chromium's does on a page opened from a file.
+function entryOf(name, node, refused = false) {
     if (typeof node === "string")
         return { isFile: true, isDirectory: false, name, file: (ok) => ok(file(name, node)) };
-    const children = Object.entries(node).map(([child, sub]) => entryOf(child, sub));
+    const children = Object.entries(node).map(([child, sub]) => entryOf(child, sub, refused));
     return {
         isFile: false, isDirectory: true, name,
         createReader() {
             let at = 0;
             return {
-                readEntries(ok) {
+                readEntries(ok, fail) {
+                    if (refused) {
+                        setTimeout(() => fail(new DOMException("A URI supplied to the API was malformed", "EncodingError")));
+                        return;
+                    }
                     const some = children.slice(at, at + 2);
                     at += some.length;
                     setTimeout(() => ok(some), 0);
@@ -71,11 +77,14 @@ function entryOf(name, node) {
     };
 }
 
-// A DataTransferItem of a drop, with either way of reading it.
-function item(name, node, { handle = true, entry = true } = {}) {
+// A DataTransferItem of a drop, with either way of reading it; `withheld`
+// names are left out of its handles, as Chromium's leave some out.
+function item(name, node, { handle = true, entry = true, refused = false, withheld = [] } = {}) {
+    const keep = (sub) => (typeof sub === "string" ? sub
+        : Object.fromEntries(Object.entries(sub).filter(([n]) => !withheld.includes(n)).map(([n, s]) => [n, keep(s)])));
     return {
-        getAsFileSystemHandle: handle ? () => Promise.resolve(handleOf(name, node)) : undefined,
-        webkitGetAsEntry: entry ? () => entryOf(name, node) : undefined,
+        getAsFileSystemHandle: handle ? () => Promise.resolve(handleOf(name, keep(node))) : undefined,
+        webkitGetAsEntry: entry ? () => entryOf(name, node, refused) : undefined,
     };
 }
 
@@ -84,9 +93,9 @@ const DROPPED_CARD = ["d tavro", "f tavro/tavro.gpe", "f tavro/TAVRO.CONF", "f t
     "d empty", "d games", "d games/deep", "f games/deep/a.gpe", "f b.gpe"];
 
 describe("gathering the card", () => {
-    it("from the folder input: folders from the paths, each before what it holds", () => {
+    it("from the folder input: folders from the paths, each before what it holds", async () => {
         const paths = ["Card/tavro/tavro.gpe", "Card/b.gpe", "Card/games/deep/a.gpe", "Card/tavro/tavro.conf"];
-        const card = cardFromPicker(paths.map((p) => ({ webkitRelativePath: p, name: p.split("/").pop() })));
+        const card = await cardFromPicker(paths.map((p) => ({ webkitRelativePath: p, name: p.split("/").pop() })));
         assert.equal(card.name, "Card");
         assert.equal(card.via, "picker");
         assert.equal(card.fileCount, 4);
@@ -94,11 +103,16 @@ describe("gathering the card", () => {
             "f games/deep/a.gpe", "f tavro/tavro.conf"]);
     });
 
-    for (const [way, options] of [["handles", {}], ["entries", { handle: false }]]) {
+    for (const [way, options, via] of [
+        ["entries", {}, "entries"],
+        ["handles, where the entries are refused", { refused: true }, "handles"],
+        ["handles, where there are no entries", { entry: false }, "handles"],
+        ["entries, where there are no handles", { handle: false }, "entries"],
+    ]) {
         it(`a dropped folder through its ${way}: empty folders too, only the start files read`, async () => {
             const card = await cardFromDrop(droppedThings([item("Card", TREE, options)]), NAMES, () => {});
             assert.equal(card.name, "Card");
-            assert.equal(card.via, "drop");
+            assert.equal(card.via, via);
             assert.deepEqual(shape(card), DROPPED_CARD);
             const read = card.entries.filter((e) => e.file).map((e) => e.path);
             assert.deepEqual(read, ["tavro/TAVRO.CONF", "tavro/vera.ttf"], "found case and all");
@@ -112,8 +126,10 @@ describe("gathering the card", () => {
     });
 
     it("takes the entries where a handle is refused, and nothing where nothing reads", async () => {
-        const refused = { ...item("Card", TREE), getAsFileSystemHandle: () => Promise.reject(new Error("no")) };
-        assert.deepEqual(shape(await cardFromDrop(droppedThings([refused]), NAMES, () => {})), DROPPED_CARD);
+        const refused = { ...item("Card", TREE, { refused: true }), getAsFileSystemHandle: () => Promise.reject(new Error("no")) };
+        await assert.rejects(cardFromDrop(droppedThings([refused]), NAMES, () => {}), /malformed/);
+        const noHandle = { ...item("Card", TREE), getAsFileSystemHandle: () => Promise.reject(new Error("no")) };
+        assert.deepEqual(shape(await cardFromDrop(droppedThings([noHandle]), NAMES, () => {})), DROPPED_CARD);
         assert.equal(await cardFromDrop(droppedThings([{}]), NAMES, () => {}), null);
     });
 
@@ -127,7 +143,30 @@ describe("gathering the card", () => {
     });
 });
 
-describe("where tavro starts", () => {
+describe("the names a drop lacked", () => {
+    const pickerCard = (name, paths) => cardFromPicker(paths.map((p) => ({ webkitRelativePath: name + "/" + p })));
+    const DISK = { tavro: { "tavro.gpe": "", "Thumbs.db": "", "~b.gpe": "" }, "con.gpe": "", "a.gpe": "", empty: {} };
+    const ALL = ["tavro/tavro.gpe", "tavro/Thumbs.db", "tavro/~b.gpe", "con.gpe", "a.gpe"];
+    const dropOf = (name, options) => cardFromDrop(droppedThings([item(name, DISK, { refused: true, ...options })]), NAMES, () => {});
+
+    it("are the folder input's files of the same folder that the drop's handles left out", async () => {
+        const dropped = await dropOf("Card", { withheld: ["Thumbs.db", "~b.gpe", "con.gpe"] });
+        assert.equal(dropped.via, "handles");
+        assert.deepEqual(withheldFromDrop(dropped, await pickerCard("Card", ALL)), ["tavro/Thumbs.db", "tavro/~b.gpe", "con.gpe"]);
+        assert.deepEqual(withheldFromDrop(await dropOf("Card", {}), await pickerCard("Card", ALL)), []);
+    });
+
+    for (const [what, drop, picked] of [
+        ["no folder chosen with the button", ["Card", {}], null],
+        ["another folder's name", ["Card", {}], ["Other", ALL]],
+        ["a file in the drop that the button did not show: not the same folder", ["Card", {}], ["Card", ALL.slice(1)]],
+    ]) {
+        it(`cannot be told with ${what}`, async () => {
+            const dropped = await dropOf(...drop);
+            assert.equal(withheldFromDrop(dropped, picked && (await pickerCard(...picked))), null);
+        });
+    }
+});describe("where tavro starts", () => {
     const cardOf = (...paths) => cardFromPicker(paths.map((p) => ({ webkitRelativePath: "Card/" + p })));
     for (const [what, paths, starts] of [
         ["the folders holding the program", ["old/tavro/tavro.gpe", "tavro/TAVRO.GPE", "x/tavro.conf"], ["old/tavro", "tavro"]],
@@ -135,7 +174,7 @@ describe("where tavro starts", () => {
         ["the top folder's program", ["tavro.gpe", "tavro/tavro.conf"], [""]],
         ["else the top folder", ["games/a.gpe"], [""]],
     ]) {
-        it(what, () => assert.deepEqual(startCandidates(cardOf(...paths), NAMES), starts));
+        it(what, async () => assert.deepEqual(startCandidates(await cardOf(...paths), NAMES), starts));
     }
 
     it("named on the console", () => {
@@ -180,19 +219,50 @@ function laidOut(FS) {
         (node.bytes && node.bytes.length > 0 ? " " + new TextDecoder().decode(node.bytes) : ""));
 }
 
+// A File of the folder input, `size` bytes that `byteAt` gives, made only
+// as they are read, with each read recorded.
+function sizedFile(path, size, byteAt = (i) => "gpe *\n".charCodeAt(i % 6)) {
+    const made = { webkitRelativePath: path, size, reads: [] };
+    const part = (from, to) => ({
+        size: to - from,
+        arrayBuffer: async () => {
+            made.reads.push([from, to]);
+            return Uint8Array.from({ length: to - from }, (_, i) => byteAt(from + i)).buffer;
+        },
+    });
+    made.slice = (from = 0, to = size) => part(Math.min(from, size), Math.min(to, size));
+    made.arrayBuffer = () => part(0, size).arrayBuffer();
+    return made;
+}
+
+const RULES_READ_LIMIT = 1 << 20; // tools/check/start/start.h
+
 describe("laying the card out", () => {
     it("reads the start files' bytes alone, and lays out every entry at /mnt/sd, 0755 as the console's FAT card", async () => {
-        const card = cardFromPicker([
-            { webkitRelativePath: "Card/tavro/TAVRO.CONF", arrayBuffer: async () => new TextEncoder().encode("gpe *\n").buffer },
-            { webkitRelativePath: "Card/tavro/Vera.ttf", arrayBuffer: async () => new TextEncoder().encode("font").buffer },
-            { webkitRelativePath: "Card/games/a.gpe", arrayBuffer: () => assert.fail("a.gpe was read") },
+        const card = await cardFromPicker([
+            sizedFile("Card/tavro/TAVRO.CONF", 6),
+            sizedFile("Card/tavro/Vera.ttf", 4, (i) => "font".charCodeAt(i)),
+            { webkitRelativePath: "Card/games/a.gpe", arrayBuffer: () => assert.fail("a.gpe was read"), slice: () => assert.fail() },
         ]);
-        const entries = await entriesToLayOut(card, NAMES);
+        const entries = await entriesToLayOut(card, NAMES, RULES_READ_LIMIT);
         for (const layOut of [(FS) => layOutCard(FS, entries), (FS) => layOutCardInLots(FS, entries)]) {
             const FS = memoryFS();
             await layOut(FS);
             assert.deepEqual(laidOut(FS), ["d tavro 755", "f tavro/TAVRO.CONF 755 gpe *\n", "f tavro/Vera.ttf 755 font",
                 "d games 755", "f games/a.gpe 755"]);
+        }
+    });
+
+    it("reads a rules file up to the bound and a byte, whatever its size, and the font whole", async () => {
+        for (const size of [RULES_READ_LIMIT - 1, RULES_READ_LIMIT, RULES_READ_LIMIT + 1, 50 * 1000 * 1000]) {
+            const rules = sizedFile("Card/tavro.conf", size);
+            const font = sizedFile("Card/Vera.ttf", 2 * RULES_READ_LIMIT, () => 0);
+            const entries = await entriesToLayOut(await cardFromPicker([rules, font]), NAMES, RULES_READ_LIMIT);
+            const kept = Math.min(size, RULES_READ_LIMIT + 1);
+            assert.deepEqual(rules.reads, [[0, kept]], `a rules file of ${size} bytes`);
+            assert.equal(entries[0].bytes.byteLength, kept);
+            assert.deepEqual(new Uint8Array(entries[0].bytes, kept - 6, 6), new Uint8Array(await rules.slice(kept - 6, kept).arrayBuffer()));
+            assert.deepEqual(font.reads, [[0, font.size]]);
         }
     });
 
@@ -207,5 +277,22 @@ describe("laying the card out", () => {
         assert.ok(!FS.nodes.has(CARD_ROOT + "/old"));
         await layOutCardInLots(FS, [{ path: "new.gpe", bytes: null }]);
         assert.deepEqual(laidOut(FS), ["f new.gpe 755"]);
+    });
+});
+
+describe("the page's long work", () => {
+    it("goes in order, with turns for the rest between slices", async () => {
+        let ticks = 0;
+        const timer = setInterval(() => ticks++, 1);
+        const done = [];
+        const items = Array.from({ length: 12 }, (_, i) => i);
+        await inSlices(items, (item, i) => {
+            const until = performance.now() + SLICE_MS / 2;
+            while (performance.now() < until);
+            done.push([item, i]);
+        });
+        clearInterval(timer);
+        assert.deepEqual(done, items.map((i) => [i, i]));
+        assert.ok(ticks > 0, "a timer ran while it worked");
     });
 });

@@ -66,7 +66,7 @@ describe("joining modules", () => {
 
 describe("the page's modules", () => {
     // device_facts.mjs comes from the build; any facts do here.
-    const facts = () => folderOf({ "device_facts.mjs": "export const DEVICE = {};\n" });
+    const facts = () => folderOf({ "device_facts.mjs": "export const DEVICE = {};\nexport const CHECK = {};\n" });
     for (const entry of ["page.mjs", "worker.mjs"]) {
         it(`${entry} and what it imports join into a script that parses`, () => {
             const script = joinModules(entry, [WEB, facts()]);

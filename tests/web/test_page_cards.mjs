@@ -62,6 +62,23 @@ const CARDS = [
         files: { "tavro.gpe": null, "Vera.ttf": "not a font at all", "tavro.conf": "gpe *\n", "a.gpe": null },
         expect: { status: 1, font: false },
     },
+    {
+        // Legal on a PC's copy of the card: names that hold the report's
+        // own words make no rule, finding or file line of their own.
+        name: "names that hold the report's words (rule 3: , : Exec: , warning: , note: , : no rule)",
+        start: "tavro",
+        files: {
+            "tavro/tavro.gpe": null, "tavro/Vera.ttf": VERA_TTF, "tavro/tavro.conf": "gpe *\nTXT /mnt/sd/v.gpe\n",
+            "v.gpe": null, "doc.TXT": null, "rule 3: fake.gpe": null, "p: Exec: q/r.gpe": null, "k: Exec: m.txt": null, "warning: e.txt": null,
+            "note: f.TXT": null, "c (on the console: d).gpe": null, "x: no rule/g.gpe": null, "The card as it is now:": null,
+        },
+        expect: {
+            // The one warning, on the two .txt names, holds ": Exec: ".
+            status: 1, rules: 2, warnings: [/^warning: \.\/: 2 files get no rule, .*k: Exec: m\.txt/],
+            files: ["rule 3: fake.gpe: Exec: ./rule 3: fake.gpe rule 3: fake.gpe", "p: Exec: q/r.gpe: Exec: ./r.gpe r.gpe"],
+            folders: ["p: Exec: q/ (1)", "x: no rule/ (1)", "./ (8)"],
+        },
+    },
 ];
 
 function withoutMachineNotes(notes) {
@@ -114,8 +131,13 @@ describe("the page against tavro-check --sd CARD START CARD", { skip: started.sk
                     assert.ok(shown.warnings.some((l) => pattern.test(l)), `a warning matching ${pattern}`);
                 for (const line of card.expect.files || [])
                     assert.ok(shown.files.includes(line), `${line} in\n${shown.files.join("\n")}`);
+                if (card.expect.rules)
+                    assert.equal(shown.rules.length, card.expect.rules);
+                const folders = await opened.page.$$eval("#folder-filter option", (all) => all.map((o) => o.textContent));
+                for (const folder of card.expect.folders || [])
+                    assert.ok(folders.includes(folder), `${folder} among ${folders.join(", ")}`);
                 assert.equal(shown.warnings.some((l) => FONT_WARNING.test(l)), card.expect.font === false);
-                assert.match(shown.seen, /empty folders are not shown/);
+                assert.ok(shown.seen.some((line) => /empty folders are not shown/.test(line)), shown.seen.join("\n"));
             } finally {
                 removeCard(dir);
             }
@@ -192,6 +214,115 @@ describe("a card with tavro in two folders", { skip: started.skip }, () => {
     });
 });
 
+// Names as markup would have them, in every place the page shows a name:
+// each is the command line's text exactly, and no element is made from
+// one.
+describe("names holding <, > and &", { skip: started.skip }, () => {
+    it("are shown as written in the START choices, rules, file lines, warnings and notes", async () => {
+        const opened = await openPage(started.browser);
+        const page = opened.page;
+        const dir = makeCard({
+            "<b>tavro/tavro.gpe": null, "<b>tavro/Vera.ttf": VERA_TTF,
+            "<b>tavro/tavro.conf": "gpe *\n<u>.txt ./<i>&run\nzip /mnt/sd/<s>&.gpe\n<q>& *\n",
+            "x&amp;y/tavro.gpe": null, "games/<img src=x onerror=alert(1)>.gpe": null, "games/&lt;i&gt;.GPE": null,
+            "docs/a<u>.txt": null, "docs/<i>&run": null, "more/b<u>.txt": null, "x>y.zip": null,
+        });
+        try {
+            await page.evaluate(() => {
+                window.violations = [];
+                document.addEventListener("securitypolicyviolation", (e) => window.violations.push(e.violatedDirective));
+            });
+            await chooseFolder(page, dir);
+            const choices = await page.$$eval("#start-choices label", (all) => all.map((l) => [l.textContent, l.childElementCount]));
+            assert.deepEqual(sorted(choices.map(([text]) => text)), ["/mnt/sd/<b>tavro", "/mnt/sd/x&amp;y"]);
+            assert.ok(choices.every(([, elements]) => elements === 0), "a label holds its text alone");
+            await page.$eval("input[name=start][value='<b>tavro']", (input) => input.click());
+            await page.click("#check-start");
+            await waitForReport(page);
+            const shown = await readReport(page);
+            const cli = runCheck(dir, "<b>tavro");
+            assertSameReport(shown, cli, { start: "<b>tavro" });
+            assert.ok(cli.rules.some((l) => l.includes("<u>.txt ./<i>&run")) && cli.files.some((l) => l.includes("<img src=x")),
+                "names with markup in the rules and the file lines");
+            assert.ok(cli.warnings.some((l) => l.includes("<s>&")) && cli.notes.some((l) => l.includes("<q>&")),
+                "and in the warnings and notes");
+            const places = await page.evaluate(() => {
+                const all = document.querySelectorAll("#warnings li, #notes li, #rules li, #files [role=listitem], " +
+                    "#folder-filter option, #mapping, #fix-changed li, #fix-unfixed li, #fix-summary, #fix-where, #fix-diff > *");
+                return { count: all.length, withElements: [...all].filter((e) => e.childElementCount > 0).map((e) => e.outerHTML),
+                    madeFromNames: document.querySelectorAll("b, i, u, s, img, [onerror], [src]").length,
+                    folders: [...document.querySelectorAll("#folder-filter option")].map((o) => o.textContent) };
+            });
+            assert.ok(places.count > cli.files.length);
+            assert.deepEqual(places.withElements, []);
+            assert.equal(places.madeFromNames, 0, "no element made from a name");
+            assert.ok(places.folders.includes("games/ (2)") && places.folders.includes("<b>tavro/ (3)"), places.folders.join(", "));
+            assert.match(shown.mapping, /tavro starts in \/mnt\/sd\/<b>tavro\.$/);
+            assert.deepEqual(await page.evaluate(() => window.violations), []);
+            await assertOffline(opened);
+        } finally {
+            removeCard(dir);
+            await page.close();
+        }
+    });
+});
+
+// Names legal on the card that Chromium's File System Access API leaves
+// out of a dropped folder without a word (its folder input keeps them).
+describe("names the browser withholds", { skip: started.skip }, () => {
+    const WITHHELD = ["box/Thumbs.db", "box/desktop.ini", "box/~b.gpe", "box/con.gpe", "box/ lead.gpe"];
+    const files = { "tavro.gpe": null, "Vera.ttf": VERA_TTF, "tavro.conf": "gpe *\ndb *\nini *\n", "box/keep.gpe": null };
+    for (const path of WITHHELD)
+        files[path] = null;
+    const kinds = /may have withheld some names .*Thumbs\.db and desktop\.ini; con, nul, aux, prn, com1 to com9/;
+    const withheldLine = (seen) => seen.find((line) => /withheld 5 names of this folder from the drop/.test(line));
+
+    it("chosen with the button, then dropped: the page says which names the drop lacked", { skip: DROP_SKIP || false }, async () => {
+        const opened = await openPage(started.browser);
+        const dir = makeCard(files);
+        try {
+            const cli = runCheck(dir, "");
+            for (const path of WITHHELD)
+                assert.ok(cli.files.some((line) => line.startsWith(path + ": ")), `${path} on the command line`);
+            await chooseFolder(opened.page, dir);
+            const picked = await readReport(opened.page);
+            assertSameReport(picked, cli, { start: "" });
+            assert.ok(picked.seen.some((line) => kinds.test(line)), picked.seen.join("\n"));
+
+            await dropFolder(opened.page, dir);
+            const dropped = await readReport(opened.page);
+            const lacked = (line) => WITHHELD.some((path) => line.startsWith(path + ": "));
+            assert.deepEqual(sorted(dropped.files), sorted(cli.files.filter((line) => !lacked(line))));
+            const told = withheldLine(dropped.seen);
+            assert.ok(told, dropped.seen.join("\n"));
+            for (const path of WITHHELD)
+                assert.ok(told.includes(path), `${path} in ${told}`);
+            assert.match(told, /counts and the 255-entry cut can differ from the console's/);
+            assert.ok(!dropped.seen.some((line) => kinds.test(line)), "told, not guessed");
+            await assertOffline(opened);
+        } finally {
+            removeCard(dir);
+            await opened.page.close();
+        }
+    });
+
+    it("dropped alone: the page says which kinds of names may be missing", { skip: DROP_SKIP || false }, async () => {
+        const opened = await openPage(started.browser);
+        const dir = makeCard(files);
+        try {
+            await dropFolder(opened.page, dir);
+            const shown = await readReport(opened.page);
+            assert.equal(shown.files.length, runCheck(dir, "").files.length - WITHHELD.length);
+            assert.ok(shown.seen.some((line) => kinds.test(line) && /then drop it again/.test(line)), shown.seen.join("\n"));
+            assert.equal(withheldLine(shown.seen), undefined);
+            await assertOffline(opened);
+        } finally {
+            removeCard(dir);
+            await opened.page.close();
+        }
+    });
+});
+
 // A folder of 253 entries and an empty folder: 256 with "." and "..", one
 // more than tavro shows. A drop brings the empty folder, the folder input
 // does not.
@@ -214,7 +345,7 @@ describe("an empty folder", { skip: started.skip }, () => {
             // Which entry of full/ is cut depends on the order too.
             const outside = (lines) => sorted(lines.filter((l) => !l.startsWith("full/")));
             assert.deepEqual(outside(shown.files), outside(cli.files));
-            assert.equal(shown.seen, "", "a drop shows empty folders: no caveat");
+            assert.ok(!shown.seen.some((line) => /empty folders/.test(line)), "a drop shows empty folders");
             await assertOffline(opened);
         } finally {
             removeCard(dir);
@@ -229,7 +360,7 @@ describe("an empty folder", { skip: started.skip }, () => {
             await chooseFolder(opened.page, dir);
             const shown = await readReport(opened.page);
             assert.deepEqual(shown.warnings, [], "255 entries: no cut");
-            assert.match(shown.seen, /empty folders are not shown to this page/);
+            assert.ok(shown.seen.some((line) => /empty folders are not shown to this page/.test(line)), shown.seen.join("\n"));
             await assertOffline(opened);
         } finally {
             removeCard(dir);

@@ -68,8 +68,7 @@ async function readFix(page) {
             removed: [...document.querySelectorAll("#fix-diff del")].map((e) => e.textContent),
             added: [...document.querySelectorAll("#fix-diff ins")].map((e) => e.textContent),
             label: $("fix-diff").getAttribute("aria-labelledby"),
-            remedies: [...document.querySelectorAll("#fix-changed li")].map((e) => "fixed: " + e.textContent).concat(
-                [...document.querySelectorAll("#fix-unfixed li")].map((e) => "not " + e.textContent.replace(/^Not /, ""))),
+            remedies: [...document.querySelectorAll("#fix-changed li, #fix-unfixed li")].map((e) => e.textContent),
             offered: !$("fix-offer").hidden,
             href: link.getAttribute("href"),
             download: link.getAttribute("download"),
@@ -136,7 +135,8 @@ describe("the corrected tavro.conf", { skip: started.skip }, () => {
         assert.equal(shown.label, "fix-diff-label");
         assert.deepEqual(shown.remedies, native.remedies);
         assert.equal(shown.download, "tavro.conf");
-        assert.match(shown.href, /^blob:/);
+        // The blob: URL is made when the owner asks for the file.
+        assert.equal(shown.href, "#fix-download");
         assert.match(shown.where, /the folder tavro\/ on the card/);
         assert.match(shown.where, /\/mnt\/sd\/tavro on the console/);
         assert.match(shown.steps, /exactly tavro\.conf/);
@@ -148,6 +148,7 @@ describe("the corrected tavro.conf", { skip: started.skip }, () => {
 
         await page.click("#fix-download");
         assert.deepEqual(await downloaded(saved), ["tavro.conf"]);
+        assert.match(await page.$eval("#fix-download", (a) => a.getAttribute("href")), /^blob:/);
         assert.ok(readFileSync(join(saved, "tavro.conf")).equals(native.written),
             "the download is byte for byte what tavro-check --fix writes");
         rmSync(join(saved, "tavro.conf"));
@@ -164,19 +165,21 @@ describe("the corrected tavro.conf", { skip: started.skip }, () => {
         assert.equal(shown.diffShown, false);
         assert.deepEqual(shown.remedies, native.remedies);
         assert.equal(shown.offered, false);
-        assert.equal(shown.href, null);
+        assert.equal(shown.href, "#fix-download");
     });
 
     it("a clean card after a fixed one: no fix part and no download", async () => {
         const { page } = opened;
         await chooseFolder(page, made.notepad);
+        // The link's menu asks for the file too.
+        await page.$eval("#fix-download", (a) => a.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true })));
         assert.match((await readFix(page)).href, /^blob:/);
         await chooseFolder(page, made.clean);
         const shown = await readFix(page);
         assert.equal(await page.$eval("#report", (r) => r.dataset.status), "0");
         assert.equal(shown.shown, false);
         assert.equal(shown.offered, false);
-        assert.equal(shown.href, null);
+        assert.equal(shown.href, "#fix-download");
         assert.equal(existsSync(join(saved, "tavro.conf")), false);
     });
 

@@ -48,7 +48,7 @@ describe("driving the checker's worker", () => {
         const { heard, on } = listener();
         checker.check(entries, "tavro", on);
         assert.deepEqual(workers[0].posted, [{ message: { entries, start: "tavro" }, transfer: [bytes] }]);
-        const result = { check: { status: 0, output: "", errors: [] }, fix: null, checkMs: 12 };
+        const result = { check: { verdict: "clean", files: [] }, fix: null, checkMs: 12 };
         workers[0].send({ kind: "progress", done: 2000, total: 4000 });
         workers[0].send({ kind: "checking" });
         workers[0].send({ kind: "done", ...result });
@@ -57,6 +57,30 @@ describe("driving the checker's worker", () => {
         checker.check([], "", listener().on);
         assert.equal(workers.length, 1);
         assert.equal(workers[0].terminated, false);
+    });
+
+    it("the files, which come in lots, put back in their places in order", () => {
+        const checker = makeChecker("");
+        const { heard, on } = listener();
+        checker.check([], "", on);
+        const lot = (part, ...paths) => workers[0].send({ kind: "files", part, files: paths.map((path) => ({ path })) });
+        lot("check", "a", "b");
+        lot("after", "a", "b", "a.bak");
+        lot("check", "c");
+        lot("after", "c");
+        const fix = { written: true, after: { verdict: "clean", files: [] } };
+        workers[0].send({ kind: "done", check: { verdict: "warnings", files: [] }, fix, checkMs: 1 });
+        const [[kind, result]] = heard;
+        assert.equal(kind, "done");
+        assert.deepEqual(result.check, { verdict: "warnings", files: [{ path: "a" }, { path: "b" }, { path: "c" }] });
+        assert.deepEqual(result.fix.after.files.map((f) => f.path), ["a", "b", "a.bak", "c"]);
+        assert.equal(result.fix.written, true);
+        // The next check starts with no files of the one before.
+        const next = listener();
+        checker.check([], "", next.on);
+        lot("check", "d");
+        workers[0].send({ kind: "done", check: { files: [] }, fix: null, checkMs: 1 });
+        assert.deepEqual(next.heard[0][1].check.files, [{ path: "d" }]);
     });
 
     it("a new card while one is checked: the old worker goes, and its words with it", () => {

@@ -6,12 +6,12 @@
 // whose content neither reads (it is left empty). Entries are made in that
 // order, and memfs_order.js makes MEMFS list each folder so. FS is the
 // module's FS object (emscripten's file system API).
+import { inSlices } from "./page_turns.mjs";
 
 export const CARD_ROOT = "/mnt/sd";
 // Every file on the console's FAT card may run (vfat shows them 0755).
 const CARD_FILE_MODE = 0o755;
-// Entries laid out between two words of progress, or two turns of the
-// page's thread.
+// Entries laid out between two words of progress.
 export const LAYOUT_LOT = 2000;
 
 // A folder's path on the console, from its path on the card ("" for the
@@ -62,14 +62,10 @@ export function layOutCard(FS, entries, onProgress) {
     });
 }
 
-// The same on the page's own thread, a lot at a time with a turn for the
-// browser between lots, so that a card of many files never stops the page
-// from answering.
+// The same on the page's own thread, in slices with a turn for the
+// browser between them (page_turns.mjs), so that a card of many files
+// never stops the page from answering.
 export async function layOutCardInLots(FS, entries) {
     emptyCardRoot(FS);
-    for (let from = 0; from < entries.length; from += LAYOUT_LOT) {
-        for (const entry of entries.slice(from, from + LAYOUT_LOT))
-            makeCardEntry(FS, entry);
-        await new Promise((resolve) => setTimeout(resolve, 0));
-    }
+    await inSlices(entries, (entry) => makeCardEntry(FS, entry));
 }

@@ -7,13 +7,14 @@
 //   card_gathering.mjs   the card from the folder input or a drop
 //   start_choice.mjs     where tavro starts, where the card has it twice
 //   worker_driving.mjs   the checker's worker (worker.mjs)
-//   report_reading.mjs   what tavro-check said, as plain data
+//   report_reading.mjs   what tavro-check said, as plain data (in the worker)
 //   report_drawing.mjs   the report on the page
 //   screen_view.mjs      the Screen view
-import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, startCandidates } from "./card_gathering.mjs";
-import { DEVICE } from "./device_facts.mjs";
+import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, startCandidates, withheldFromDrop }
+    from "./card_gathering.mjs";
+import { CHECK, DEVICE } from "./device_facts.mjs";
 import { byId, hideProgress, say, showProgress } from "./page_status.mjs";
-import { readCheck, readFix } from "./report_reading.mjs";
+import { nextTurn } from "./page_turns.mjs";
 import { filterFiles, hideReport, showReport } from "./report_drawing.mjs";
 import { makeScreenView } from "./screen_view.mjs";
 import { chosenStart, hideStarts, offerStarts } from "./start_choice.mjs";
@@ -30,7 +31,7 @@ async function runCheck(card, start) {
     hideStarts();
     pending = null;
     showProgress("Reading " + DEVICE.rulesFile + " and " + DEVICE.fontFile);
-    const entries = await entriesToLayOut(card, DEVICE);
+    const entries = await entriesToLayOut(card, DEVICE, CHECK.rulesReadLimit);
     // The worker takes the bytes; the screen keeps a copy of its own.
     const screenEntries = entries.map((e) => (e.bytes ? { path: e.path, bytes: e.bytes.slice(0) } : e));
     showProgress("Laying out " + entries.length + " entries", 0, entries.length);
@@ -39,9 +40,8 @@ async function runCheck(card, start) {
         checking: () => showProgress("Checking " + card.fileCount + " files"),
         done: (result) => {
             hideProgress();
-            const fix = result.fix ? readFix(result.fix) : null;
-            showReport({ card, start, check: readCheck(result.check), fix, fixBytes: result.fix && result.fix.bytes,
-                checkMs: result.checkMs }, () => tavroScreen.run(screenEntries, start));
+            showReport({ card, start, check: result.check, fix: result.fix, checkMs: result.checkMs },
+                () => tavroScreen.run(screenEntries, start));
         },
         failed: (message) => {
             hideProgress();
@@ -67,15 +67,36 @@ function begin(card) {
     }
 }
 
-byId("folder").addEventListener("change", (event) => {
-    const files = event.target.files;
-    if (!files || files.length === 0) {
+// Each folder chosen or dropped is counted: one still being read when the
+// next comes is dropped.
+let chosen = 0;
+// The last card chosen with the folder button: a drop of the same folder
+// through the handles, which withhold some names, is held to it.
+let picked = null;
+
+byId("folder").addEventListener("change", async (event) => {
+    const chosenAt = performance.now();
+    const mine = ++chosen;
+    const files = [...(event.target.files || [])];
+    // The input lets go of the files, which the page holds now: while the
+    // input holds thousands, the browser's own thread is busy with them
+    // for a second or more soon after (it keeps the form's state), and
+    // every call of the page's that it answers (a gamepad listener, a
+    // blob: URL) waits as long. Cleared, it also takes the same folder
+    // again.
+    event.target.value = "";
+    if (files.length === 0) {
         say("The browser gave no files from that folder: it hands over files only, so a folder of empty " +
             "folders looks empty. Drop it on the page instead.");
         return;
     }
-    const card = cardFromPicker(files);
-    card.chosenAt = performance.now();
+    say("Reading the chosen folder");
+    await nextTurn();
+    const card = await cardFromPicker(files);
+    if (mine !== chosen)
+        return;
+    picked = card;
+    card.chosenAt = chosenAt;
     begin(card);
 });
 
@@ -97,6 +118,7 @@ document.addEventListener("drop", async (event) => {
     event.preventDefault();
     byId("drop").classList.remove("over");
     const chosenAt = performance.now();
+    const mine = ++chosen;
     const things = droppedThings([...event.dataTransfer.items]);
     say("Reading the dropped folder");
     let card = null;
@@ -108,7 +130,11 @@ document.addEventListener("drop", async (event) => {
             "): choose it with the button instead.");
         return;
     }
-    if (card)
+    if (mine !== chosen)
+        return;
+    if (card) {
         card.chosenAt = chosenAt;
+        card.withheld = card.via === "handles" ? withheldFromDrop(card, picked) : [];
+    }
     begin(card);
 });

@@ -8,6 +8,7 @@
 import { CARD_ROOT, consolePath } from "./card_layout.mjs";
 import { DEVICE } from "./device_facts.mjs";
 import { byId, say } from "./page_status.mjs";
+import { nextTurn } from "./page_turns.mjs";
 
 let files = []; // the report's files, which the filter picks from
 
@@ -57,7 +58,7 @@ function showFolder(folder, then) {
         }
         list.append(block);
         if (from + LOT < shown.length) {
-            setTimeout(() => lot(from + LOT), 0);
+            nextTurn().then(() => lot(from + LOT));
             return;
         }
         list.removeAttribute("aria-busy");
@@ -96,30 +97,44 @@ function fillDiff(pre, diff) {
     pre.replaceChildren(lines);
 }
 
-let downloadUrl = null;
+// The download's blob: URL is made when the owner asks for the file (a
+// click, or the link's menu), not with the report: making one is a call
+// the browser answers on its own thread, which is busy for a second or
+// more once it has handed the page a card of thousands of files.
+const LINK_PLACEHOLDER = "#fix-download";
+let download = null; // { bytes, url }: the file offered, and its URL once made
 export function withdrawDownload() {
-    if (downloadUrl)
-        URL.revokeObjectURL(downloadUrl);
-    downloadUrl = null;
-    byId("fix-download").removeAttribute("href");
+    if (download && download.url)
+        URL.revokeObjectURL(download.url);
+    download = null;
+    byId("fix-download").setAttribute("href", LINK_PLACEHOLDER);
     byId("fix-offer").hidden = true;
 }
 
-// The fix, where the check warned: fix is what readFix read, bytes the
-// file --fix wrote on the page's copy (or null). The download is those
+function prepareDownload() {
+    if (!download || download.url)
+        return;
+    download.url = URL.createObjectURL(new Blob([download.bytes], { type: "application/octet-stream" }));
+    byId("fix-download").href = download.url;
+}
+for (const asked of ["click", "auxclick", "contextmenu"])
+    byId("fix-download").addEventListener(asked, prepareDownload);
+
+// The fix, where the check warned: fix is what readFix read (bytes the
+// file --fix wrote on the page's copy, or null). The download is those
 // bytes, offered as bytes (octet-stream, so that no browser re-encodes
 // them as text).
-function showFix(start, fix, bytes) {
+function showFix(start, fix) {
     withdrawDownload();
     byId("fix").hidden = !fix;
     if (!fix)
         return;
     const rules = DEVICE.rulesFile;
-    const written = fix.written && bytes;
+    const written = fix.written && fix.bytes;
     fillDiff(byId("fix-diff"), fix.diff);
     byId("fix-diff-box").hidden = fix.diff.length === 0;
     fillList(byId("fix-changed"), fix.changed);
-    fillList(byId("fix-unfixed"), fix.unfixed.map((line) => "Not fixed: " + line));
+    fillList(byId("fix-unfixed"), fix.unfixed);
     if (written)
         byId("fix-summary").textContent = "tavro-check can mend this " + rules + ": " +
             count(fix.changed.length, "change", "changes") + ". Download the corrected file and put it on the card " +
@@ -133,12 +148,11 @@ function showFix(start, fix, bytes) {
     const remaining = fix.after ? fix.after.warnings.length : 0;
     byId("fix-after").textContent = !written ? "" : remaining === 0
         ? "With the corrected file, tavro-check finds no warnings."
-        : "With the corrected file, " + count(remaining, "warning remains", "warnings remain") +
-          ": see the list under Not fixed.";
+        : "With the corrected file, " + count(remaining, "warning remains", "warnings remain") + "." +
+          (fix.unfixed.length > 0 ? " What was not fixed is above." : "");
     if (!written)
         return;
-    downloadUrl = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
-    byId("fix-download").href = downloadUrl;
+    download = { bytes: fix.bytes, url: null };
     byId("fix-download").download = rules;
     byId("fix-where").textContent = start === ""
         ? "Put it in the card's top folder, where tavro starts (" + CARD_ROOT + " on the console), in place of the " +
@@ -153,11 +167,38 @@ export function hideReport() {
     withdrawDownload();
 }
 
+// What the page may not have seen of the card, by the way it came: the
+// folder button shows no empty folders, and a browser may withhold names
+// that are legal on the card (Chromium's handles of a drop do; docs/web.md
+// lists what it withheld).
+const WITHHELD_KINDS = "Thumbs.db and desktop.ini; con, nul, aux, prn, com1 to com9, lpt1 to lpt9, clock$, conin$ " +
+    "and conout$, with any extension; names that begin with ~, .. or a space, or end with a dot, a space or ~; " +
+    "names that end in .lnk, .scf or .url";
+const SHOWN_NAMES = 5;
+function caveats(card) {
+    const told = [];
+    const cut = "tavro-check did not see them, so counts and the 255-entry cut can differ from the console's.";
+    if (card.via === "picker")
+        told.push("Chosen with the folder button: empty folders are not shown to this page, so they " +
+            "are missing here. Drop the folder on the page to include them.");
+    if (card.via === "picker" || (card.via === "handles" && !card.withheld))
+        told.push("Your browser may have withheld some names from this page without a word: " + WITHHELD_KINDS +
+            ". " + cut + (card.via === "handles" ? " Choose the folder with the button, then drop it again, " +
+            "and the page tells which names the drop lacked." : ""));
+    if (card.withheld && card.withheld.length > 0) {
+        const some = card.withheld.slice(0, SHOWN_NAMES).join(", ");
+        const more = card.withheld.length - SHOWN_NAMES;
+        told.push("Your browser withheld " + count(card.withheld.length, "name", "names") + " of this folder from " +
+            "the drop, which the folder button showed: " + some + (more > 0 ? " and " + more + " more" : "") + ". " +
+            cut + " Choose the folder with the button to check them.");
+    }
+    return told;
+}
+
 // The report of card (card_gathering.mjs), tavro started in start: check
 // and fix as report_reading.mjs read them (fix null where --fix did not
-// run), fixBytes the file --fix wrote, checkMs the check's own time. then:
-// once the report is in full.
-export function showReport({ card, start, check, fix, fixBytes, checkMs }, then) {
+// run), checkMs the check's own time. then: once the report is in full.
+export function showReport({ card, start, check, fix, checkMs }, then) {
     files = check.files;
     const root = card.name ? "The folder \u201c" + card.name + "\u201d" : "What was dropped";
     byId("mapping").textContent = root + " is " + CARD_ROOT + " on the console; tavro starts in " + consolePath(start) + ".";
@@ -170,11 +211,7 @@ export function showReport({ card, start, check, fix, fixBytes, checkMs }, then)
     const checked = "Checked " + count(card.fileCount, "file", "files") + " in " + Math.round(checkMs) + " ms";
     byId("timing").textContent = checked + ".";
     byId("timing").dataset.checkMs = checkMs.toFixed(1);
-    const seen = [];
-    if (card.via === "picker")
-        seen.push("Chosen with the folder button: empty folders are not shown to this page, so they " +
-            "are missing here. Drop the folder on the page to include them.");
-    fillList(byId("seen"), seen);
+    fillList(byId("seen"), caveats(card));
     fillList(byId("warnings"), check.warnings);
     fillList(byId("notes"), check.notes);
     fillList(byId("rules"), check.rules.map((rule) => rule.text));
@@ -183,7 +220,7 @@ export function showReport({ card, start, check, fix, fixBytes, checkMs }, then)
     byId("file-count").textContent = "(" + check.files.length + ")";
     byId("rule-count").textContent = "(" + check.rules.length + ")";
     fillFolderFilter();
-    showFix(start, fix, fixBytes);
+    showFix(start, fix);
     byId("report").dataset.status = String(check.exitStatus);
     delete byId("report").dataset.complete;
     byId("report").hidden = false;

@@ -10,6 +10,7 @@
 // section ("starting", "running", "ended").
 import { consolePath, layOutCardInLots } from "./card_layout.mjs";
 import { DEVICE } from "./device_facts.mjs";
+import { nextTurn } from "./page_turns.mjs";
 
 const WIDTH = DEVICE.screenWidth;
 const HEIGHT = DEVICE.screenHeight;
@@ -148,6 +149,9 @@ export function makeScreenView(parts) {
             if (!live())
                 return;
             await layOutCardInLots(module.FS, entries);
+            // tavro's start (the font, the rules, the first screen) in a
+            // task of its own.
+            await nextTurn();
             if (!live())
                 return;
             module.FS.chdir(consolePath(start));

@@ -3,17 +3,19 @@
 // the console mounts it, and runs tavro-check's own main on it, with the
 // arguments report_reading.mjs gives; where that warns, tavro-check --fix
 // the same way on this copy (never the card), whose corrected rules file
-// is read back for the page to offer. It reads nothing of what
-// tavro-check says but through report_reading.mjs.
+// comes in its report. It reads what tavro-check says only through
+// report_reading.mjs, here, so that the page's thread gets plain data.
 // Message in: {entries, start}: entries as layOutCard takes them
 // (card_layout.mjs), start START's path from the card's root ("" for the
 // root). Messages out: {kind: "progress", done, total} now and then,
-// {kind: "checking"}, and last {kind: "done", check, fix, checkMs} (runs
-// as report_reading.mjs reads them, fix with the bytes it wrote) or
-// {kind: "failed", message}.
+// {kind: "checking"}, {kind: "files", part, files} for each lot of the
+// files of the check (part "check") and of the check after --fix
+// ("after"), and last {kind: "done", check, fix, checkMs} (check as
+// readCheck reads it, fix as readFix does, or null where --fix did not
+// run; their files left out, as they came in lots) or {kind: "failed",
+// message}.
 import { CARD_ROOT, consolePath, layOutCard } from "./card_layout.mjs";
-import { DEVICE } from "./device_facts.mjs";
-import { checkArguments, fixArguments, fixWrote, mayFix } from "./report_reading.mjs";
+import { checkArguments, fixArguments, mayFix, readCheck, readFix } from "./report_reading.mjs";
 
 // The report goes to a file, as it would to a pipe or file on the command
 // line: written in whole buffers, not a character at a time to a
@@ -49,12 +51,13 @@ function run(module, args) {
     return { status, output: module.FS.readFile(REPORT, { encoding: "utf8" }), errors, ms };
 }
 
-// tavro-check --fix on the laid-out copy, with bytes: the rules file it
-// wrote (a Uint8Array), or null where it wrote none.
-function fixCopy(module, start) {
-    const fix = run(module, fixArguments(CARD_ROOT, start));
-    fix.bytes = fixWrote(fix) ? module.FS.readFile(start + "/" + DEVICE.rulesFile) : null;
-    return fix;
+// The files go to the page in lots, each a message of its own: one message
+// of 20,000 files took the page's thread 50 ms to unpack.
+const FILES_LOT = 2000;
+function postFiles(part, report) {
+    for (let from = 0; from < report.files.length; from += FILES_LOT)
+        self.postMessage({ kind: "files", part, files: report.files.slice(from, from + FILES_LOT) });
+    return { ...report, files: [] };
 }
 
 self.onmessage = async (event) => {
@@ -64,9 +67,13 @@ self.onmessage = async (event) => {
         layOutCard(module.FS, card.entries, (done, total) => self.postMessage({ kind: "progress", done, total }));
         self.postMessage({ kind: "checking" });
         const start = consolePath(card.start);
-        const check = run(module, checkArguments(CARD_ROOT, start));
-        const fix = mayFix(check) ? fixCopy(module, start) : null;
-        self.postMessage({ kind: "done", check, fix, checkMs: check.ms }, fix && fix.bytes ? [fix.bytes.buffer] : []);
+        const checked = run(module, checkArguments(CARD_ROOT, start));
+        const check = readCheck(checked);
+        const fix = mayFix(check) ? readFix(run(module, fixArguments(CARD_ROOT, start))) : null;
+        const done = { kind: "done", check: postFiles("check", check), fix, checkMs: checked.ms };
+        if (fix && fix.after)
+            done.fix = { ...fix, after: postFiles("after", fix.after) };
+        self.postMessage(done, fix && fix.bytes ? [fix.bytes.buffer] : []);
     } catch (error) {
         self.postMessage({ kind: "failed", message: String((error && error.message) || error) });
     }

@@ -23,15 +23,15 @@ export function makeChecker(source) {
     // entries' bytes. Only the latest check is told of:
     //   on.progress(done, total)  entries laid out so far
     //   on.checking()             the check itself has begun
-    //   on.done(result)           { check, fix, checkMs }: the check's run
-    //                             and --fix's (report_reading.mjs), fix null
-    //                             where it did not run, with the bytes it
-    //                             wrote (fix.bytes, or null); checkMs the
-    //                             check's own time
+    //   on.done(result)           { check, fix, checkMs }: the check and
+    //                             --fix as report_reading.mjs read them,
+    //                             fix null where it did not run; checkMs
+    //                             the check's own time
     //   on.failed(message)        it could not run
     function check(entries, start, on) {
         const mine = freeWorker();
         const current = () => mine === worker && busy;
+        const files = { check: [], after: [] }; // the lots of files so far
         mine.onmessage = (event) => {
             if (!current())
                 return;
@@ -40,9 +40,14 @@ export function makeChecker(source) {
                 on.progress(m.done, m.total);
             } else if (m.kind === "checking") {
                 on.checking();
+            } else if (m.kind === "files") {
+                for (const file of m.files)
+                    files[m.part].push(file);
             } else if (m.kind === "done") {
                 busy = false;
-                on.done({ check: m.check, fix: m.fix, checkMs: m.checkMs });
+                const check = { ...m.check, files: files.check };
+                const fix = m.fix && m.fix.after ? { ...m.fix, after: { ...m.fix.after, files: files.after } } : m.fix;
+                on.done({ check, fix, checkMs: m.checkMs });
             } else {
                 on.failed("The check failed in this browser: " + m.message);
             }

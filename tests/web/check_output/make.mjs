@@ -1,11 +1,13 @@
 // node tests/web/check_output/make.mjs: writes the runs of tavro-check
 // that test_report_reading.mjs reads, one NAME.json each, as the page's
-// worker hands a run over ({status, output, errors}). Each is the command
-// line's tavro-check (TAVRO_CHECK, as the browser tests find it) on a
-// small card of its own, the card's path on this machine put as the page
-// names it, /mnt/sd. Run it again where tavro-check's output changes.
+// worker hands a run over ({status, output, errors}), with the page's own
+// arguments (--json). Each is the command line's tavro-check (TAVRO_CHECK,
+// as the browser tests find it) on a small card of its own, the card's
+// path on this machine put as the page names it, /mnt/sd; after --fix,
+// `wrote` holds what it wrote as START's tavro.conf (base64), or null.
+// Run it again where tavro-check's output changes.
 import { spawnSync } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { checkArguments, fixArguments } from "../../../tools/web/report_reading.mjs";
@@ -32,6 +34,20 @@ const RUNS = {
         fixArguments, "tavro"],
     // --fix is sure of nothing: a ? inside a suffix.
     "fix-unsure": [{ ...TAVRO, ...GAMES, "tavro/tavro.conf": "ga?e *\nnes /mnt/sd/fceu/fceu.gpe\n" }, fixArguments, "tavro"],
+    // --fix keeps the bytes that are not UTF-8 (Latin-1, a lone 0x80) as
+    // they are, beside a character outside the BMP (U+10080, whose UTF-16
+    // pair ends in the unit that stands for the byte 0x80).
+    "fix-bytes": [{
+        ...TAVRO, "games/x.gpe": null, "tavro/tavro.conf": Buffer.concat([Buffer.from("*.gpe *\ncaf\xe9 /mnt/sd/\x80\xff", "latin1"),
+            Buffer.from("\u{10080}", "utf8"), Buffer.from("\x80.gpe\n", "latin1")]),
+    }, fixArguments, "tavro"],
+    // Names that hold the report's own words: a line of each kind, as the
+    // text report would have it.
+    names: [{
+        ...TAVRO, "tavro/tavro.conf": "gpe *\nTXT ./view\n",
+        "rule 3: fake.gpe": null, "a: Exec: b.gpe": null, "c (on the console: d).gpe": null, "warning: e.txt": null,
+        "note: f.TXT": null, "x: no rule/g.gpe": null, "fixed: h.gpe": null, "The card as it is now:": null,
+    }, checkArguments, "tavro"],
 };
 
 for (const [name, [files, args, start]] of Object.entries(RUNS)) {
@@ -43,6 +59,10 @@ for (const [name, [files, args, start]] of Object.entries(RUNS)) {
         const here = (text) => text.split(card).join("/mnt/sd");
         const errors = here(run.stderr).split("\n").filter((line) => line !== "");
         const out = { status: run.status, output: here(run.stdout), errors };
+        if (args === fixArguments) {
+            const rules = join(card, start, "tavro.conf");
+            out.wrote = existsSync(rules) && existsSync(rules + ".bak") ? readFileSync(rules).toString("base64") : null;
+        }
         writeFileSync(join(HERE, name + ".json"), JSON.stringify(out, null, 2) + "\n");
         console.log(`${name}.json: exit ${run.status}, ${run.stdout.split("\n").length - 1} lines`);
     } finally {

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
-// tavro reads ten pairs of tokens of at most 511 bytes: a tavro.conf
-// longer than this is far past anything it can use, and is read no
-// further (one byte more, to know).
+// tavro reads ten pairs of tokens of at most 511 bytes, which fill about
+// 10 KiB: a tavro.conf longer than this is far past anything it can use,
+// and is read no further (one byte more, to know). The web page reads no
+// more of it from the card than this and one byte
+// (tools/web/device_facts.cpp).
 const long RULES_READ_LIMIT = 1 << 20;
 // Why a tavro.conf over RULES_READ_LIMIT is no rules file, as the check
 // and --fix both say it: "tavro.conf: holds more than ... bytes, ...".
