@@ -117,20 +117,6 @@ std::string fix_keeps_starts(const std::string &text, const std::vector<std::str
     return "";
 }
 
-std::vector<std::string> files_in(const std::string &dir)
-{
-    std::vector<std::string> paths;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr)
-        return paths;
-    while (const dirent *e = readdir(d))
-        if (e->d_name[0] != '.')
-            paths.push_back(dir + "/" + e->d_name);
-    closedir(d);
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
 TEST(FixKeepsStarts, OnEveryTextOfTheFuzzCorpus)
 {
     std::mt19937 random(311);

@@ -43,20 +43,6 @@ const std::set<std::string> READING_KINDS = {"rules.too_long", "rules.lost", "ru
 using Verdict = std::tuple<std::string, int, bool>;
 using Verdicts = std::multiset<Verdict>;
 
-std::vector<std::string> files_in(const std::string &dir)
-{
-    std::vector<std::string> paths;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr)
-        return paths;
-    while (const dirent *e = readdir(d))
-        if (e->d_name[0] != '.')
-            paths.push_back(dir + "/" + e->d_name);
-    closedir(d);
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
 // The rules file's bytes of a fuzz input: what comes before the names.
 std::string rules_part(const std::string &input)
 {

@@ -7,19 +7,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
-static std::vector<std::string> files_in(const std::string &dir)
-{
-    std::vector<std::string> paths;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr)
-        return paths;
-    while (const dirent *e = readdir(d))
-        if (e->d_name[0] != '.')
-            paths.push_back(dir + "/" + e->d_name);
-    closedir(d);
-    return paths;
-}
-
 TEST(FuzzCases, SeedsAndFindingsAgreeWithTheReference)
 {
     std::vector<std::string> paths = files_in(TAVRO_FUZZ_DIR "/seeds");

@@ -10,19 +10,6 @@
 
 namespace {
 
-std::vector<std::string> files_in(const std::string &dir)
-{
-    std::vector<std::string> paths;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr)
-        return paths;
-    while (const dirent *e = readdir(d))
-        if (e->d_name[0] != '.')
-            paths.push_back(dir + "/" + e->d_name);
-    closedir(d);
-    return paths;
-}
-
 struct Escape {
     const char *what;
     std::string bytes;

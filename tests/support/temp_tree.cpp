@@ -1,5 +1,7 @@
 #include "temp_tree.h"
 
+#include <algorithm>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -166,4 +168,18 @@ void put_parent_second(const std::string &dir)
         rmdir(spare.c_str());
     }
     throw std::runtime_error("no layout puts '..' second in " + dir);
+}
+
+std::vector<std::string> files_in(const std::string &dir)
+{
+    std::vector<std::string> paths;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return paths;
+    while (const dirent *e = readdir(d))
+        if (e->d_name[0] != '.')
+            paths.push_back(dir + "/" + e->d_name);
+    closedir(d);
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }

@@ -53,3 +53,7 @@ int index_of(const std::vector<ReadEntry> &listing, const std::string &name);
 // listing, the one the parent button (L) activates: readdir's hash order
 // may put "." there instead.
 void put_parent_second(const std::string &dir);
+
+// The paths of the files in dir, its dot files left out, sorted; none
+// when it cannot be read.
+std::vector<std::string> files_in(const std::string &dir);
