@@ -19,8 +19,8 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, describe, it } from "node:test";
 import {
-    CHECK, VERA_TTF, checkBuild, chooseFolder, foreignRequests, makeCard, openPage, orderFree, readReport, removeCard, runCheck,
-    showFolder, sorted, startBrowser, stopBrowser, waitForReport,
+    CHECK, PAGE_URL, VERA_TTF, checkBuild, chooseFolder, foreignRequests, makeCard, openPage, orderFree, readReport,
+    removeCard, runCheck, showFolder, sorted, startBrowser, stopBrowser, waitForReport,
 } from "./harness.mjs";
 import { checkArguments } from "../../tools/web/report_reading.mjs";
 
@@ -224,7 +224,8 @@ describe("a tavro.conf of 50 MB", { skip: started.skip }, () => {
                     return arrayBuffer.call(this);
                 };
             });
-            const { PAGE_URL } = await import("./harness.mjs");
+            const requests = [];
+            page.on("request", (request) => requests.push(request.url()));
             await page.goto(PAGE_URL, { waitUntil: "load" });
             const reads = async (dir) => {
                 await page.evaluate(() => { window.blobsRead = []; });
@@ -251,6 +252,7 @@ describe("a tavro.conf of 50 MB", { skip: started.skip }, () => {
             console.log(`50 MB of tavro.conf: ${wholeMs.toFixed(0)} ms from choosing the folder to the report, ` +
                 `${cutMs.toFixed(0)} ms with it cut at ${RULES_READ_LIMIT + 1} bytes (better of two each)`);
             assert.ok(wholeMs <= 3 * cutMs, `${wholeMs} ms, over 3 x ${cutMs} ms`);
+            assert.deepEqual(foreignRequests(requests), []);
         } finally {
             removeCard(whole);
             removeCard(cut);
