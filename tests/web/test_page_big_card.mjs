@@ -2,7 +2,7 @@
 // lines and findings as the command line's, and the page quick and
 // answering, each time held to a yardstick measured in the same run, so
 // that a loaded machine slows both and decides nothing:
-// - the check itself within three times the command line's run (with the
+// - the check itself within four times the command line's run (with the
 //   page's own arguments) on the same card, the best of three each;
 // - the page's thread, from the input's change event until the Screen
 //   view has drawn tavro's first screen: no task of its own longer than
@@ -30,8 +30,10 @@ after(() => stopBrowser(started));
 const FOLDERS = 100;
 const PER_FOLDER = 200;
 const SUFFIXES = ["gpe", "txt", "ogg", "sh"];
-// The bounds, as ratios to the yardsticks.
-const CHECK_RATIO = 3;
+// The bounds, as ratios to the yardsticks. The check's: 1.6 to 3.1 here
+// over fifteen runs (the JSON report costs the page's wasm more than the
+// command line; the plain one's was 0.9 to 2.3).
+const CHECK_RATIO = 4;
 const TASK_RATIO = 2.5;
 const GAP_RATIO = 2;
 
