@@ -164,6 +164,8 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
             for (let i = 0; i < 2; i++) {
                 await chooseFolder(page, dir, { timeout: 120000 });
                 const again = await readReport(page);
+                assert.deepEqual({ ...again, files: again.files.length, timing: 0, checkMs: 0, totalMs: 0, statusText: 0 },
+                    { ...shown, files: shown.files.length, timing: 0, checkMs: 0, totalMs: 0, statusText: 0 });
                 assert.deepEqual(again.files, shown.files);
                 checks.push(again.checkMs);
             }

@@ -14,7 +14,6 @@ import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, filesShow
     from "./card_gathering.mjs";
 import { CHECK, DEVICE } from "./device_facts.mjs";
 import { byId, hideProgress, say, showProgress } from "./page_status.mjs";
-import { nextTurn } from "./page_turns.mjs";
 import { filterFiles, hideReport, showReport } from "./report_drawing.mjs";
 import { makeScreenView } from "./screen_view.mjs";
 import { chosenStart, hideStarts, offerStarts } from "./start_choice.mjs";
@@ -91,7 +90,6 @@ byId("folder").addEventListener("change", async (event) => {
         return;
     }
     say("Reading the chosen folder");
-    await nextTurn();
     const card = await cardFromPicker(files);
     if (mine !== chosen)
         return;
