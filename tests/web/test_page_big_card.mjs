@@ -30,8 +30,8 @@ after(() => stopBrowser(started));
 const FOLDERS = 100;
 const PER_FOLDER = 200;
 const SUFFIXES = ["gpe", "txt", "ogg", "sh"];
-// The bounds, as ratios to the yardsticks. The check's: 1.6 to 3.1 here
-// over fifteen runs (the JSON report costs the page's wasm more than the
+// The bounds, as ratios to the yardsticks. The check's: 1.2 to 3.1 here
+// over twenty runs (the JSON report costs the page's wasm more than the
 // command line; the plain one's was 0.9 to 2.3).
 const CHECK_RATIO = 4;
 const TASK_RATIO = 2.5;
