@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { CARD_ROOT, LAYOUT_LOT, consolePath, layOutCard, layOutCardInLots } from "../../tools/web/card_layout.mjs";
-import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, startCandidates, withheldFromDrop }
+import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, filesShown, startCandidates, withheldFromDrop }
     from "../../tools/web/card_gathering.mjs";
 import { SLICE_MS, inSlices } from "../../tools/web/page_turns.mjs";
 
@@ -144,7 +144,8 @@ describe("gathering the card", () => {
 });
 
 describe("the names a drop lacked", () => {
-    const pickerCard = (name, paths) => cardFromPicker(paths.map((p) => ({ webkitRelativePath: name + "/" + p })));
+    const pickerCard = async (name, paths) =>
+        filesShown(await cardFromPicker(paths.map((p) => ({ webkitRelativePath: name + "/" + p }))));
     const DISK = { tavro: { "tavro.gpe": "", "Thumbs.db": "", "~b.gpe": "" }, "con.gpe": "", "a.gpe": "", empty: {} };
     const ALL = ["tavro/tavro.gpe", "tavro/Thumbs.db", "tavro/~b.gpe", "con.gpe", "a.gpe"];
     const dropOf = (name, options) => cardFromDrop(droppedThings([item(name, DISK, { refused: true, ...options })]), NAMES, () => {});

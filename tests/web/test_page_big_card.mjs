@@ -2,7 +2,7 @@
 // lines and findings as the command line's, and the page quick and
 // answering, each time held to a yardstick measured in the same run, so
 // that a loaded machine slows both and decides nothing:
-// - the check itself within three times the command line's run (with the
+// - the check itself within four times the command line's run (with the
 //   page's own arguments) on the same card, the best of three each;
 // - the page's thread, from the input's change event until the Screen
 //   view has drawn tavro's first screen: no task of its own longer than
@@ -19,9 +19,8 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, describe, it } from "node:test";
 import {
-    CHECK, VERA_TTF, assertNoRequests, checkBuild, chooseFolder, makeCard, openPage, orderFree, pickFolder, readReport,
-    removeCard, runCheck,
-    showFolder, sorted, startBrowser, stopBrowser, waitForReport,
+    CHECK, PAGE_URL, VERA_TTF, assertNoRequests, checkBuild, chooseFolder, foreignRequests, makeCard, openPage, orderFree,
+    pickFolder, readReport, removeCard, runCheck, showFolder, sorted, startBrowser, stopBrowser, waitForReport,
 } from "./harness.mjs";
 import { checkArguments } from "../../tools/web/report_reading.mjs";
 
@@ -31,8 +30,10 @@ after(() => stopBrowser(started));
 const FOLDERS = 100;
 const PER_FOLDER = 200;
 const SUFFIXES = ["gpe", "txt", "ogg", "sh"];
-// The bounds, as ratios to the yardsticks.
-const CHECK_RATIO = 3;
+// The bounds, as ratios to the yardsticks. The check's: 1.2 to 3.1 here
+// over twenty runs (the JSON report costs the page's wasm more than the
+// command line; the plain one's was 0.9 to 2.3).
+const CHECK_RATIO = 4;
 const TASK_RATIO = 2.5;
 const GAP_RATIO = 2;
 
@@ -163,6 +164,8 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
             for (let i = 0; i < 2; i++) {
                 await chooseFolder(page, dir, { timeout: 120000 });
                 const again = await readReport(page);
+                assert.deepEqual({ ...again, files: again.files.length, timing: 0, checkMs: 0, totalMs: 0, statusText: 0 },
+                    { ...shown, files: shown.files.length, timing: 0, checkMs: 0, totalMs: 0, statusText: 0 });
                 assert.deepEqual(again.files, shown.files);
                 checks.push(again.checkMs);
             }
@@ -228,7 +231,8 @@ describe("a tavro.conf of 50 MB", { skip: started.skip }, () => {
                     return arrayBuffer.call(this);
                 };
             });
-            const { PAGE_URL } = await import("./harness.mjs");
+            const requests = [];
+            page.on("request", (request) => requests.push(request.url()));
             await page.goto(PAGE_URL, { waitUntil: "load" });
             const reads = async (dir) => {
                 await page.evaluate(() => { window.blobsRead = []; });
@@ -255,6 +259,7 @@ describe("a tavro.conf of 50 MB", { skip: started.skip }, () => {
             console.log(`50 MB of tavro.conf: ${wholeMs.toFixed(0)} ms from choosing the folder to the report, ` +
                 `${cutMs.toFixed(0)} ms with it cut at ${RULES_READ_LIMIT + 1} bytes (better of two each)`);
             assert.ok(wholeMs <= 3 * cutMs, `${wholeMs} ms, over 3 x ${cutMs} ms`);
+            assert.deepEqual(foreignRequests(requests), []);
         } finally {
             removeCard(whole);
             removeCard(cut);

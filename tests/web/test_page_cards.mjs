@@ -63,6 +63,14 @@ const CARDS = [
         expect: { status: 1, font: false },
     },
     {
+        // What load_rules prints is caught from tavro-check's own standard
+        // output (capture_stdout.cpp), through tmpfile and dup2.
+        name: "a token longer than 511 bytes, of which tavro prints a line",
+        start: "",
+        files: { "tavro.gpe": null, "Vera.ttf": VERA_TTF, "tavro.conf": "gpe *\n" + "x".repeat(600) + " y\nzip z\n", "a.gpe": null },
+        expect: { status: 1, warnings: [/^warning: tavro prints: Stopped reading 'tavro\.conf' at a token longer than 511 bytes\.$/] },
+    },
+    {
         // Legal on a PC's copy of the card: names that hold the report's
         // own words make no rule, finding or file line of their own.
         name: "names that hold the report's words (rule 3: , : Exec: , warning: , note: , : no rule)",

@@ -171,20 +171,25 @@ export async function cardFromDrop(things, names, onFiles) {
     return entries.length > 0 ? readDropped(ENTRIES, entries, names, onFiles) : null;
 }
 
-// The files the folder input showed that a drop of the same folder lacks:
-// the names the browser withheld from the drop. Null where the page
-// cannot tell: the two are not one folder as far as it sees (another
-// name, or a file in the drop that the input did not show).
-export function withheldFromDrop(dropped, picked) {
-    if (!picked || picked.via !== "picker" || dropped.via === "picker" || dropped.name !== picked.name)
+// What the folder input showed of a card: its name and its files' paths,
+// kept to hold a later drop of the same folder to.
+export function filesShown(card) {
+    return { name: card.name, files: card.entries.filter((e) => !e.folder).map((e) => e.path) };
+}
+
+// The files the folder input showed (filesShown) that a drop of the same
+// folder lacks: the names the browser withheld from the drop. Null where
+// the page cannot tell: the two are not one folder as far as it sees
+// (another name, or a file in the drop that the input did not show).
+export function withheldFromDrop(dropped, shown) {
+    if (!shown || dropped.name !== shown.name)
         return null;
-    const files = (card) => card.entries.filter((e) => !e.folder).map((e) => e.path);
-    const shown = new Set(files(picked));
-    const got = files(dropped);
-    if (!got.every((path) => shown.has(path)))
+    const got = dropped.entries.filter((e) => !e.folder).map((e) => e.path);
+    const all = new Set(shown.files);
+    if (!got.every((path) => all.has(path)))
         return null;
     const seen = new Set(got);
-    return files(picked).filter((path) => !seen.has(path));
+    return shown.files.filter((path) => !seen.has(path));
 }
 
 // Where tavro starts: the folders holding the program, else those holding

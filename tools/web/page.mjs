@@ -10,11 +10,10 @@
 //   report_reading.mjs   what tavro-check said, as plain data (in the worker)
 //   report_drawing.mjs   the report on the page
 //   screen_view.mjs      the Screen view
-import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, startCandidates, withheldFromDrop }
+import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, filesShown, startCandidates, withheldFromDrop }
     from "./card_gathering.mjs";
 import { CHECK, DEVICE } from "./device_facts.mjs";
 import { byId, hideProgress, say, showProgress } from "./page_status.mjs";
-import { nextTurn } from "./page_turns.mjs";
 import { filterFiles, hideReport, showReport } from "./report_drawing.mjs";
 import { makeScreenView } from "./screen_view.mjs";
 import { chosenStart, hideStarts, offerStarts } from "./start_choice.mjs";
@@ -70,8 +69,8 @@ function begin(card) {
 // Each folder chosen or dropped is counted: one still being read when the
 // next comes is dropped.
 let chosen = 0;
-// The last card chosen with the folder button: a drop of the same folder
-// through the handles, which withhold some names, is held to it.
+// What the folder button showed last: a drop of the same folder through
+// the handles, which withhold some names, is held to it.
 let picked = null;
 
 byId("folder").addEventListener("change", async (event) => {
@@ -80,10 +79,10 @@ byId("folder").addEventListener("change", async (event) => {
     const files = [...(event.target.files || [])];
     // The input lets go of the files, which the page holds now: while the
     // input holds thousands, the browser's own thread is busy with them
-    // for a second or more soon after (it keeps the form's state), and
-    // every call of the page's that it answers (a gamepad listener, a
-    // blob: URL) waits as long. Cleared, it also takes the same folder
-    // again.
+    // for a second or more soon after (with the form's state it keeps, by
+    // all signs), and every call of the page's that it answers (a gamepad
+    // listener, a blob: URL) waits as long. Cleared, it also takes the
+    // same folder again.
     event.target.value = "";
     if (files.length === 0) {
         say("The browser gave no files from that folder: it hands over files only, so a folder of empty " +
@@ -91,11 +90,10 @@ byId("folder").addEventListener("change", async (event) => {
         return;
     }
     say("Reading the chosen folder");
-    await nextTurn();
     const card = await cardFromPicker(files);
     if (mine !== chosen)
         return;
-    picked = card;
+    picked = filesShown(card);
     card.chosenAt = chosenAt;
     begin(card);
 });

@@ -6,6 +6,11 @@
 // is a fifth of that, so that a slower or busier machine stays under it.
 export const SLICE_MS = 20;
 
+// When the slice now running began: at the end of the last turn, whoever
+// took it, so that work in slices after other work in the same task
+// counts that too (and a task that no turn began yields at once).
+let sliceBegan = -Infinity;
+
 // A turn for the browser: resolves in a task of its own. A message to
 // itself, not a timer: a tab out of view runs timers once a second.
 export function nextTurn() {
@@ -13,6 +18,7 @@ export function nextTurn() {
         const channel = new MessageChannel();
         channel.port1.onmessage = () => {
             channel.port1.close();
+            sliceBegan = performance.now();
             resolve();
         };
         channel.port2.postMessage(null);
@@ -21,12 +27,9 @@ export function nextTurn() {
 
 // work(item, index) for each of items, in order, a turn between slices.
 export async function inSlices(items, work) {
-    let began = performance.now();
     for (let i = 0; i < items.length; i++) {
         work(items[i], i);
-        if (performance.now() - began >= SLICE_MS) {
+        if (performance.now() - sliceBegan >= SLICE_MS)
             await nextTurn();
-            began = performance.now();
-        }
     }
 }
