@@ -199,7 +199,10 @@ std::string fixable_problem(const std::string &text)
     for (size_t k = 0; k < r.as_read.pairs() && read_as_rule(r, k); k++) {
         const RulesToken &s = r.read_token(2 * k), &l = r.read_token(2 * k + 1);
         const RulesToken *after = next_token(r, 2 * k + 1);
-        shifted = shifted || (s.line != l.line && after != nullptr && after->line == l.line);
+        // Past the word that shifts the pairs once the comments and
+        // separators are gone, the fixer keeps those too, and mends nothing.
+        shifted = shifted || (s.line != l.line && after != nullptr && after->line == l.line) ||
+                  static_cast<size_t>(s.line) > shift || (static_cast<size_t>(s.line) == shift && s.last_on_line);
         if (shifted) {
             now.push_back(s.text);
             mended.push_back(s.text);
