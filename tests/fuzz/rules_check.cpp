@@ -279,8 +279,10 @@ std::string token_problem(const char *which, size_t i, const RulesToken &got, co
 {
     const std::string &want = ref.tokens[i];
     size_t from = got.start - got.marks;
-    // Byte-order marks alone before it are no word.
-    bool first = i == 0 || ref.lines[i - 1] != ref.lines[i] || (i == 1 && marks_only(ref.tokens[0]));
+    // Byte-order marks alone before it are no word, where they begin the
+    // text; elsewhere tavro reads them as a word like any other.
+    bool first = i == 0 || ref.lines[i - 1] != ref.lines[i] ||
+                 (i == 1 && marks_only(ref.tokens[0]) && text.compare(0, ref.tokens[0].size(), ref.tokens[0]) == 0);
     bool last = i + 1 == ref.tokens.size() || ref.lines[i + 1] != ref.lines[i];
     if (text.compare(from, got.end - from, want) == 0 && got.text == want.substr(got.marks, LONGEST + 1) &&
         got.size == want.size() && got.line == ref.lines[i] && got.first_on_line == first && got.last_on_line == last)
