@@ -29,6 +29,7 @@ void draw_glyph(SDL_Surface *surface, const CachedGlyph *glyph, int x, int y)
     }
 }
 
+#ifndef __EMSCRIPTEN__
 // Whether SDL_ttf 2.0.11 writes this glyph outside the surface's pixels.
 // It moves the text right only for a first glyph that starts left of 0
 // (`first_shift`), places every glyph there plus its left edge, and cuts
@@ -51,6 +52,7 @@ int written_outside(const SDL_Surface *surface, const TextWalk *walk, int first_
     }
     return 0;
 }
+#endif
 
 // The glyphs of the text, walked again, into the locked surface. Where
 // SDL_ttf would write outside it, the process ends as it does on the
@@ -60,13 +62,15 @@ int draw_glyphs(SDL_Surface *surface, TTF_Font *font, const char *text, int utf8
     TextWalk walk;
     start_text_walk(&walk, font, text, utf8);
     int placed = 0;
+#ifndef __EMSCRIPTEN__
     int first = 1;
     int first_shift = 0;
+#endif
     while ((placed = walk_next_glyph(&walk)) == 1) {
+#ifndef __EMSCRIPTEN__
         if (first && walk.left < 0)
             first_shift = -walk.left;
         first = 0;
-#ifndef __EMSCRIPTEN__
         if (written_outside(surface, &walk, first_shift))
             abort();
 #endif
