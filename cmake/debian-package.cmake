@@ -144,7 +144,8 @@ set(CPACK_COMPONENTS_ALL pc)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The libraries from dpkg-shlibdeps (SDL 1.2, SDL_ttf, the C++ runtime);
+# The libraries from dpkg-shlibdeps (SDL 1.2 and SDL_ttf for tavro-desktop,
+# FreeType for tavro-check, the C++ runtime);
 # the font, which tavro-desktop's error names, by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PC_PACKAGE_DEPENDS "ttf-bitstream-vera")

@@ -76,13 +76,15 @@ def paired(results, name, against):
 
 
 def instructions(argv, out_file):
-    """callgrind's count of the instructions of one run of argv."""
+    """callgrind's count of the instructions of one run of argv: the
+    process started's, the last to end. tavro-check draws with the font in
+    a child, which callgrind counts too, and which ends first."""
     done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file] + argv,
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    found = re.search(r"Collected : (\d+)", done.stderr)
-    if found is None:
+    found = re.findall(r"Collected : (\d+)", done.stderr)
+    if not found:
         raise RuntimeError("callgrind counted nothing for %s:\n%s" % (argv, done.stderr))
-    return int(found.group(1))
+    return int(found[-1])
 
 
 def target_text(view, what, files, ratio):

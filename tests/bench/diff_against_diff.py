@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tavro-check --diff against diff -u of the same bytes (scripts/bench --diff).
 
-Makes START folders under BASE with a tavro.conf of 1 MB and of 4 MB, of
+Makes START folders under BASE with a tavro.conf of 250 kB and of 1 MB
+(tavro-check fixes none past 1 MiB), of
 lines that repeat in both files and are mended all over (comment lines,
 "=" and ":" between words, stars, a rule written right), takes the fixed
 bytes from the --json run's write record, and times `tavro-check --diff
@@ -19,7 +20,7 @@ import statistics
 import subprocess
 import sys
 
-SIZES = (1_000_000, 4_000_000)
+SIZES = (250_000, 1_000_000)
 LINES = ["gpe *\n", "# my games\n", "nes = /mnt/sd/fceu/fceu.gpe\n", "nes /mnt/sd/fceu/fceu.gpe\n",
          "*.txt /bin/cat\n", "txt /bin/cat\n", "gba : /mnt/sd/gpsp/gpsp.gpe\n"]
 
@@ -73,7 +74,7 @@ def main():
             for name, argv in commands:
                 times[name].append(run(peak_rss, argv)[0])
         t_check, t_diff = statistics.median(times["tavro-check"]), statistics.median(times["diff"])
-        label = "%d MB" % (size // 1_000_000)
+        label = "%4d kB" % (size // 1_000)
         print("  %s  tavro-check --diff START %8.3f s   diff -u OLD NEW %8.3f s   ratio %6.2fx"
               % (label, t_check, t_diff, t_check / t_diff))
 

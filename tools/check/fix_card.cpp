@@ -25,7 +25,8 @@ static const char DIFF_REPORT[] = "Nothing written (--diff). The card as --fix w
 static void print_fix(ReportOut *out, const std::string &old_bytes, const RulesFix &fix)
 {
     if (fix.fixed != old_bytes)
-        print_diff(out, rules_diff(old_bytes, fix.fixed));
+        write_rules_diff(old_bytes, fix.fixed, fix.utf16 ? &fix.utf16_text : nullptr,
+                         [&](const std::string &part) { print_diff(out, part); });
     else if (fix.not_fixed.empty())
         print_unchanged(out, UNCHANGED_CLEAN, std::string("Nothing to fix in ") + RULES_FILE + ".");
     else

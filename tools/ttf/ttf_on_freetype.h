@@ -4,7 +4,9 @@
 // emscripten brings does not read the font: it draws anti-aliased canvas
 // text, so its frames differ from the console's. This layer opens
 // Vera.ttf with FreeType and lays out and draws Solid text as SDL_ttf 2.0
-// does, so the same calls give the console's pixels.
+// does, so the same calls give the console's pixels. tavro-check opens
+// and draws with the font through it too, on tools/web/surfaces, so that
+// it loads no SDL.
 //
 // How it is held to SDL_ttf: tests/ttf builds one dump program twice, once
 // on the installed SDL_ttf and once on this layer, renders a table of
@@ -32,6 +34,12 @@
 //   font's height; ink above or below is cut off.
 // - A glyph's set bits are written as 1 and its clear bits leave what
 //   earlier glyphs drew (kerned neighbours overlap).
+// - SDL_ttf 2.0.11 cuts a glyph's rows to the surface but not its
+//   columns, and moves the text right only for a first glyph left of 0:
+//   a glyph far left of its pen (a damaged font) is written outside the
+//   pixels, and the process that draws dies. The layer cuts, and where
+//   SDL_ttf would write outside, ends the process with abort() as glibc
+//   does then (not in the web build, whose worker draws in-process).
 // - TTF_RenderText_* takes each byte as a code point (Latin-1).
 //   TTF_RenderUTF8_* decodes UTF-8 and keeps the low 16 bits of a code
 //   point (U+10041 draws 'A', U+10000 ends the text). The byte-order

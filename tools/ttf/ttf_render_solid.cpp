@@ -1,5 +1,6 @@
 #include "ttf_on_freetype.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -28,14 +29,53 @@ void draw_glyph(SDL_Surface *surface, const CachedGlyph *glyph, int x, int y)
     }
 }
 
-// The glyphs of the text, walked again, into the locked surface.
+#ifndef __EMSCRIPTEN__
+// Whether SDL_ttf 2.0.11 writes this glyph outside the surface's pixels.
+// It moves the text right only for a first glyph that starts left of 0
+// (`first_shift`), places every glyph there plus its left edge, and cuts
+// its rows to the surface but not its columns: a glyph far left of its
+// pen, in a damaged font, is written before the pixels begin (or past
+// their end), and the process that draws dies of it.
+int written_outside(const SDL_Surface *surface, const TextWalk *walk, int first_shift)
+{
+    const CachedGlyph *glyph = walk->glyph;
+    long x = walk->left + first_shift;
+    long columns = glyph->bits_width < glyph->width ? glyph->bits_width : glyph->width;
+    long end = static_cast<long>(surface->pitch) * surface->h;
+    for (int r = 0; r < glyph->bits_rows; ++r) {
+        int row = walk->top_row + r;
+        if (row < 0 || row >= surface->h)
+            continue;
+        long start = static_cast<long>(row) * surface->pitch + x;
+        if (start < 0 || start + columns > end)
+            return 1;
+    }
+    return 0;
+}
+#endif
+
+// The glyphs of the text, walked again, into the locked surface. Where
+// SDL_ttf would write outside it, the process ends as it does on the
+// console (the page, which draws in its own worker, cuts instead).
 int draw_glyphs(SDL_Surface *surface, TTF_Font *font, const char *text, int utf8, int shift)
 {
     TextWalk walk;
     start_text_walk(&walk, font, text, utf8);
     int placed = 0;
-    while ((placed = walk_next_glyph(&walk)) == 1)
+#ifndef __EMSCRIPTEN__
+    int first = 1;
+    int first_shift = 0;
+#endif
+    while ((placed = walk_next_glyph(&walk)) == 1) {
+#ifndef __EMSCRIPTEN__
+        if (first && walk.left < 0)
+            first_shift = -walk.left;
+        first = 0;
+        if (written_outside(surface, &walk, first_shift))
+            abort();
+#endif
         draw_glyph(surface, walk.glyph, shift + walk.left, walk.top_row);
+    }
     return placed;
 }
 

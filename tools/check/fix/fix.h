@@ -7,7 +7,9 @@
 #include "rules/rules.h"
 #include "rules/rules_reading.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A line --fix and --diff print, with the facts of the check's finding
@@ -25,6 +27,10 @@ struct RulesFix {
     std::vector<FixNote> not_fixed;  // each problem left as it is, and why
     // The lines past the first FIX_LINES_MOST of each, not kept.
     size_t more_changed = 0, more_not_fixed = 0;
+    // A UTF-16 original as the fix decoded it, which its diff compares;
+    // false and "" for any other.
+    bool utf16 = false;
+    std::string utf16_text;
 };
 // As the check tells at most that many problems of tavro.conf's text.
 const size_t FIX_LINES_MOST = RULES_LINES_MOST;
@@ -52,8 +58,17 @@ struct DiffLabels {
 // old and new as `diff -u` prints them, without timestamps; "" when they
 // are the same. Lines keep their CR.
 std::string unified_diff(const std::string &old_text, const std::string &new_text, const DiffLabels &labels);
+// The same diff handed to `put` a hunk at a time, as it is made, the
+// names before the first: no whole diff is ever held.
+using DiffOut = std::function<void(const std::string &part)>;
+void write_unified_diff(std::string_view old_text, std::string_view new_text, const DiffLabels &labels,
+                        const DiffOut &put);
 
 // The fix of tavro.conf as a unified diff: a UTF-16 original is compared
 // as its decoded text, and every line is written as shown() writes names,
 // a CR kept only right before the LF.
 std::string rules_diff(const std::string &old_bytes, const std::string &new_bytes);
+// The same, a hunk at a time, with the original as the fix decoded it
+// (RulesFix::utf16_text) where it is UTF-16, else null: one decoding.
+void write_rules_diff(const std::string &old_bytes, const std::string &new_bytes, const std::string *utf16_text,
+                      const DiffOut &put);

@@ -50,9 +50,8 @@ static RulesFix not_text(FixWork *work, const std::vector<CaseChange> &case_chan
 RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes,
                         const NameEnds &names, size_t most_lines)
 {
-    FixWork work;
+    FixWork work(bytes);
     work.most_lines = most_lines;
-    work.bytes = bytes;
     work.decoded = decode_rules_bytes(bytes);
     if (!work.decoded.not_sure.empty())
         return not_text(&work, case_changes);
@@ -78,5 +77,8 @@ RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> 
     fix.more_not_fixed = work.more_not_fixed;
     fix.changed = by_line(work.changed, work.most_lines, &fix.more_changed);
     fix.not_fixed = by_line(work.not_fixed, work.most_lines, &fix.more_not_fixed);
+    fix.utf16 = !work.decoded.utf16.empty();
+    if (fix.utf16)
+        fix.utf16_text = std::move(work.decoded.text);
     return fix;
 }

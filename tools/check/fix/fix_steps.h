@@ -19,7 +19,8 @@ struct FixLine {
 };
 
 struct FixWork {
-    std::string bytes;      // the file's
+    explicit FixWork(const std::string &file) : bytes(file) {}
+    const std::string &bytes;  // the file's
     DecodedRules decoded;
     RulesReading reading;   // of decoded.text, every token kept
     // Where the whole file is left as it is: why, else "".

@@ -189,7 +189,10 @@ void keep_what_starts(FixWork *work, const NameEnds &names)
         work->starts_line = cut.line;
         work->starts_why = std::string("removing ") + (cut.kind == TOKEN_SEPARATOR ? "it" : "the line") +
                            " would change what starts today: " + change_words(*moved, today, after, now);
-        work->reading = read_rules_text(d.text, EVERY_TOKEN, cut.start);
+        size_t from = cut.start;
+        // The old reading goes first: two at once would double the peak.
+        work->reading = RulesReading();
+        work->reading = read_rules_text(d.text, EVERY_TOKEN, from);
     }
     keep_mends(work, starters, today);
 }

@@ -15,14 +15,14 @@ using Lines = std::vector<std::string_view>;
 const size_t CONTEXT = 3;
 
 // Each line with its LF; the last one may lack it.
-Lines split_lines(const std::string &text)
+Lines split_lines(std::string_view text)
 {
     Lines lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end + 1;
-        lines.push_back(std::string_view(text).substr(start, end - start));
+        lines.push_back(text.substr(start, end - start));
         start = end;
     }
     return lines;
@@ -305,7 +305,8 @@ void write_hunk(const std::vector<Op> &ops, size_t from, size_t to, bool shown_l
 
 }  // namespace
 
-std::string unified_diff(const std::string &old_text, const std::string &new_text, const DiffLabels &labels)
+void write_unified_diff(std::string_view old_text, std::string_view new_text, const DiffLabels &labels,
+                        const DiffOut &put)
 {
     Lines a = split_lines(old_text), b = split_lines(new_text);
     std::vector<char> gone(a.size()), come(b.size());
@@ -328,6 +329,8 @@ std::string unified_diff(const std::string &old_text, const std::string &new_tex
         }
     }
 
+    // Each hunk goes out as it is made.
+    bool first = true;
     std::string out;
     size_t k = 0;
     while (k < ops.size()) {
@@ -346,24 +349,45 @@ std::string unified_diff(const std::string &old_text, const std::string &new_tex
                 break;
         }
         size_t to = std::min(ops.size(), last + 1 + CONTEXT);
-        if (out.empty())
+        out.clear();
+        if (first)
             out = "--- " + labels.old_name + "\n+++ " + labels.new_name + "\n";
+        first = false;
         write_hunk(ops, from, to, labels.shown_lines, &out);
+        put(out);
         k = to;
     }
+}
+
+std::string unified_diff(const std::string &old_text, const std::string &new_text, const DiffLabels &labels)
+{
+    std::string out;
+    write_unified_diff(old_text, new_text, labels, [&](const std::string &part) { out += part; });
     return out;
 }
 
 // UTF-16 is compared as the text it holds, which is what the fix keeps.
 // Every line is shown as names are: the card's bytes go to its owner's
 // terminal, and a control in them must not clear or retitle it.
+void write_rules_diff(const std::string &old_bytes, const std::string &new_bytes, const std::string *utf16_text,
+                      const DiffOut &put)
+{
+    if (utf16_text != nullptr) {
+        // Marks in it are as invisible as the UTF-16 was.
+        std::string_view text = std::string_view(*utf16_text).substr(leading_marks(*utf16_text));
+        write_unified_diff(text, new_bytes,
+                           {std::string(RULES_FILE) + " (UTF-16, decoded)", RULES_FILE, true}, put);
+        return;
+    }
+    write_unified_diff(old_bytes, new_bytes, {RULES_FILE, RULES_FILE, true}, put);
+}
+
 std::string rules_diff(const std::string &old_bytes, const std::string &new_bytes)
 {
     DecodedRules decoded = decode_rules_bytes(old_bytes);
-    if (!decoded.utf16.empty() && decoded.not_sure.empty()) {
-        // Marks in it are as invisible as the UTF-16 was.
-        std::string text = decoded.text.substr(leading_marks(decoded.text));
-        return unified_diff(text, new_bytes, {std::string(RULES_FILE) + " (UTF-16, decoded)", RULES_FILE, true});
-    }
-    return unified_diff(old_bytes, new_bytes, {RULES_FILE, RULES_FILE, true});
+    bool utf16 = !decoded.utf16.empty() && decoded.not_sure.empty();
+    std::string out;
+    write_rules_diff(old_bytes, new_bytes, utf16 ? &decoded.text : nullptr,
+                     [&](const std::string &part) { out += part; });
+    return out;
 }

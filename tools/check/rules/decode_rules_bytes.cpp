@@ -19,14 +19,14 @@ std::string form_name(const Utf16Form &form)
            (form.marked ? "with a byte-order mark" : "without a byte-order mark: every other byte is NUL") + ")";
 }
 
-bool starts_with(const std::string &text, std::string_view start)
+bool starts_with(std::string_view text, std::string_view start)
 {
     return text.compare(0, start.size(), start) == 0;
 }
 
 // Without a mark, UTF-16 is sure only as ASCII with every other byte
 // NUL: at least two code units, each of them 0x01 to 0x7F.
-bool unmarked_utf16(const std::string &text, bool little_endian)
+bool unmarked_utf16(std::string_view text, bool little_endian)
 {
     if (text.size() < 4 || text.size() % 2 != 0)
         return false;
@@ -39,7 +39,7 @@ bool unmarked_utf16(const std::string &text, bool little_endian)
     return true;
 }
 
-bool utf16_form(const std::string &text, Utf16Form *form)
+bool utf16_form(std::string_view text, Utf16Form *form)
 {
     if (starts_with(text, UTF16LE_BOM) || starts_with(text, UTF16BE_BOM)) {
         *form = {starts_with(text, UTF16LE_BOM), true};
@@ -67,9 +67,11 @@ void append_utf8(unsigned long cp, std::string *out)
 }
 
 // The code units as UTF-8, or "" in *why with the reason it is not sure.
-std::string utf16_to_utf8(const std::string &text, const Utf16Form &form, std::string *why)
+std::string utf16_to_utf8(std::string_view text, const Utf16Form &form, std::string *why)
 {
     std::string out;
+    // ASCII, as rules are, takes one byte of the two.
+    out.reserve(text.size() / 2);
     size_t begin = form.marked ? 2 : 0;
     if ((text.size() - begin) % 2 != 0) {
         *why = "is " + form_name(form) + " of an odd length, " + std::to_string(text.size()) + " bytes";
@@ -127,16 +129,16 @@ bool begins_with_mark(const std::string &text)
 DecodedRules decode_rules_bytes(const std::string &bytes)
 {
     DecodedRules d;
-    d.text = bytes;
     size_t marks = leading_marks(bytes);
-    std::string rest = bytes.substr(marks);
+    std::string_view rest = std::string_view(bytes).substr(marks);
     Utf16Form form;
-    if (utf16_form(rest, &form)) {
+    if (!utf16_form(rest, &form)) {
+        d.text = bytes;
+    } else {
         std::string why;
-        std::string utf8 = utf16_to_utf8(rest, form, &why);
+        d.text = utf16_to_utf8(rest, form, &why);
         if (!why.empty())
             return left_as_it_is(bytes, why);
-        d.text = utf8;
         d.marks_before = marks / UTF8_BOM.size();
         d.utf16 = form_name(form);
     }

@@ -248,6 +248,16 @@ Classifier classify(const std::string &text, size_t keep, size_t stop, RulesRead
     Classifier c(text, keep, r, stop);
     int line = 1;
     size_t i = 0, start = 0;
+    // Every token kept (--fix): counted first, so that the store is made
+    // once, at its size, and never copied as it grows.
+    if (keep == EVERY_TOKEN && reach == WHOLE_TEXT) {
+        size_t count = 0;
+        for (int l = 1; next_rules_token(text, &i, &l, &start);)
+            count++;
+        i = 0;
+        r->tokens.reserve(count);
+        r->by_fixed.reserve(count);
+    }
     while (next_rules_token(text, &i, &line, &start)) {
         RulesToken t = c.take(start, i, line);
         if (c.pending_set)

@@ -1,6 +1,6 @@
 #include "web_surfaces.h"
 
-int SDL_SetColorKey(SDL_Surface *surface, int flag, Uint32 key)
+int SDL_SetColorKey(SDL_Surface *surface, SDL_KeyFlag flag, Uint32 key)
 {
     if ((flag & SDL_SRCCOLORKEY) != 0) {
         surface->flags |= SDL_SRCCOLORKEY;
@@ -37,7 +37,7 @@ void copy_pixels(SDL_Surface *src, const SDL_Rect &from, SDL_Surface *dst, int t
 // SDL 1.2's clipping: the source rectangle cut to the source, then the
 // destination cut to its clip rectangle, the source moved along; the
 // destination rectangle's w and h are ignored and set to what was drawn.
-int SDL_UpperBlit(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect)
+int SDL_UpperBlit(SDL_Surface *src, SDL_RectIn *srcrect, SDL_Surface *dst, SDL_Rect *dstrect)
 {
     if (src == nullptr || dst == nullptr) {
         SDL_SetError("SDL_UpperBlit: passed a NULL surface");
@@ -94,7 +94,12 @@ int SDL_UpperBlit(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, S
         dstrect->w = dstrect->h = 0;
         return 0;
     }
-    SDL_Rect from = {srcx, srcy, w, h};
+    // Set one by one: SDL 1.2's rectangles hold 16 bits.
+    SDL_Rect from = whole;
+    from.x = srcx;
+    from.y = srcy;
+    from.w = w;
+    from.h = h;
     dstrect->w = w;
     dstrect->h = h;
     copy_pixels(src, from, dst, dstrect->x, dstrect->y);

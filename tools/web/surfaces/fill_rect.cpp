@@ -4,7 +4,7 @@
 
 // The rectangle cut to the surface's clip rectangle, as SDL 1.2 fills
 // it; no rectangle is the whole clip rectangle.
-int SDL_FillRect(SDL_Surface *dst, const SDL_Rect *rect, Uint32 color)
+int SDL_FillRect(SDL_Surface *dst, SDL_RectIn *rect, Uint32 color)
 {
     const SDL_Rect &clip = dst->clip_rect;
     SDL_Rect area = rect != nullptr ? *rect : clip;

@@ -1,6 +1,6 @@
 #include "web_surfaces.h"
 
-int SDL_SetColors(SDL_Surface *surface, const SDL_Color *colors, int firstcolor, int ncolors)
+int SDL_SetColors(SDL_Surface *surface, SDL_ColorIn *colors, int firstcolor, int ncolors)
 {
     SDL_Palette *palette = surface->format->palette;
     if (palette == nullptr || firstcolor < 0)
@@ -12,7 +12,7 @@ int SDL_SetColors(SDL_Surface *surface, const SDL_Color *colors, int firstcolor,
     return set == ncolors ? 1 : 0;
 }
 
-int SDL_SetPalette(SDL_Surface *surface, int, const SDL_Color *colors, int firstcolor, int ncolors)
+int SDL_SetPalette(SDL_Surface *surface, int, SDL_ColorIn *colors, int firstcolor, int ncolors)
 {
     return SDL_SetColors(surface, colors, firstcolor, ncolors);
 }

@@ -2,7 +2,7 @@
 // SDL_GetError always says "unknown SDL-emscripten error", which would
 // lose what tools/ttf and tavro print ("Could not load 'Vera.ttf'. Error:
 // Couldn't load font file").
-#include <SDL.h>
+#include "web_surfaces.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -17,7 +17,7 @@ void SDL_SetError(const char *format, ...)
     va_end(args);
 }
 
-const char *SDL_GetError(void)
+SDL_ErrorText *SDL_GetError(void)
 {
     return error_text;
 }

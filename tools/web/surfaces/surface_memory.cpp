@@ -26,7 +26,9 @@ SDL_PixelFormat *new_format(int depth, Uint32 r, Uint32 g, Uint32 b, Uint32 a)
         return nullptr;
     format->BitsPerPixel = static_cast<Uint8>(depth);
     format->BytesPerPixel = static_cast<Uint8>(depth / 8);
+#if TAVRO_SDL_COUNTS_FORMATS
     format->refcount = 1;
+#endif
     if (depth == 8) {
         // 256 colours, all black until set, as SDL 1.2 makes them.
         SDL_Palette *palette = static_cast<SDL_Palette *>(calloc(1, sizeof(SDL_Palette)));
@@ -39,7 +41,9 @@ SDL_PixelFormat *new_format(int depth, Uint32 r, Uint32 g, Uint32 b, Uint32 a)
         }
         palette->ncolors = 256;
         palette->colors = colours;
+#if TAVRO_SDL_COUNTS_FORMATS
         palette->refcount = 1;
+#endif
         format->palette = palette;
         return format;
     }

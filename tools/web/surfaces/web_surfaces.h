@@ -6,6 +6,9 @@
 // them: surfaces of 8 bits (a 256-colour palette) and of 32 bits (masks),
 // SDL_MapRGB, SDL_FillRect, SDL_SetColorKey and SDL_UpperBlit with their
 // clipping, and SDL's error text. Events and joysticks stay emscripten's.
+// tavro-check links them on a PC too, with tools/ttf, so that it opens
+// and draws with the font without loading SDL: there they build on SDL
+// 1.2's own headers.
 //
 // Files:
 //   sdl_error.cpp       SDL_SetError, SDL_GetError
@@ -16,6 +19,23 @@
 #pragma once
 
 #include <SDL.h>
+
+// Emscripten's headers are SDL 1.3's: what a call only reads is const,
+// a colour key's flag an int, and formats and palettes count their
+// users. SDL 1.2's are not so.
+#if SDL_VERSION_ATLEAST(1, 3, 0)
+typedef const SDL_Rect SDL_RectIn;
+typedef const SDL_Color SDL_ColorIn;
+typedef const char SDL_ErrorText;
+typedef int SDL_KeyFlag;
+#define TAVRO_SDL_COUNTS_FORMATS 1
+#else
+typedef SDL_Rect SDL_RectIn;
+typedef SDL_Color SDL_ColorIn;
+typedef char SDL_ErrorText;
+typedef Uint32 SDL_KeyFlag;
+#define TAVRO_SDL_COUNTS_FORMATS 0
+#endif
 
 // Emscripten's headers leave SDL's blit map undefined: here it holds
 // what SDL 1.2 keeps in the pixel format, the colour key.
