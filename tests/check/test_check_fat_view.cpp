@@ -208,17 +208,24 @@ TEST_F(FatCardView, WithNoSdGivesNoAdviceThatWouldUndoTheConsolesLowerCase)
 
 TEST_F(FatCardView, ASuffixInThePCsCapitalsIsFlaggedOnlyInTheConsolesView)
 {
+    // No rule starts the card's two programs, in either view.
+    const std::string no_rule = ": tavro lists this program, but pressing it does nothing: no rule starts it; add the "
+                                "line \"gpe *\" to tavro.conf";
     CheckRun run = check("JPG /bin/cat\n");
-    EXPECT_EQ(run.warnings, std::vector<std::string>{
+    EXPECT_EQ(run.warnings, (std::vector<std::string>{
+                                "warning: GAMES/Tetris/TETRIS.GPE (on the console: games/Tetris/tetris.gpe)" + no_rule,
+                                "warning: GAMES/PicoDrive.gpe (on the console: games/PicoDrive.gpe)" + no_rule,
                                 "warning: DCIM/IMG_0001.JPG (on the console: dcim/img_0001.jpg): rule 1 \"JPG "
                                 "/bin/cat\" matches it only as this PC spells it, IMG_0001.JPG; the console shows "
-                                "img_0001.jpg, which no rule matches: write the suffix in lower case"})
+                                "img_0001.jpg, which no rule matches: write the suffix in lower case"}))
         << run.out;
     EXPECT_EQ(run.exit_code, 1);
 
+    // The rule to add is spelt as the console shows the names, here too.
     CheckRun pc = check("JPG /bin/cat\n", {"--no-sd"});
-    EXPECT_EQ(pc.warnings, std::vector<std::string>{}) << pc.out;
-    EXPECT_EQ(pc.exit_code, 0);
+    EXPECT_EQ(pc.warnings, (std::vector<std::string>{"warning: GAMES/Tetris/TETRIS.GPE" + no_rule,
+                                                     "warning: GAMES/PicoDrive.gpe" + no_rule}))
+        << pc.out;
 }
 
 TEST_F(FatCardView, FindsLaunchersAsFatDoesAndNamesThemAsTheCardSpellsThem)

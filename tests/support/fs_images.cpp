@@ -254,6 +254,11 @@ bool fat_image_put(const std::string &image, const std::string &path, const std:
     return put;
 }
 
+bool fat_image_label(const std::string &image, const std::string &label, MountTrouble *t)
+{
+    return run_mtool("mlabel", {"::" + label}, image, t);
+}
+
 // --- reading a FAT32 folder's directory entries --------------------------
 
 namespace {

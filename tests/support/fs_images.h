@@ -54,6 +54,10 @@ bool fat_image_mkdir(const std::string &image, const std::string &path, MountTro
 bool fat_image_put(const std::string &image, const std::string &path, const std::string &bytes,
                    MountTrouble *trouble);
 
+// The volume label, as a PC's formatting tool writes it: fusefat lists
+// it as an empty file in the root.
+bool fat_image_label(const std::string &image, const std::string &label, MountTrouble *trouble);
+
 // One name of a folder in the image, read from its directory entries.
 struct FatSlot {
     std::string short_name;  // the 8.3 entry, as "README.TXT"

@@ -19,6 +19,14 @@ static void mark_case_fixes(const std::vector<CaseChange> &changes, const RuleUs
     }
 }
 
+// fusefat lists the card's volume label as a file in its root; the
+// console's kernel does not.
+static bool label_listed_as_file(const CheckPlaces &places)
+{
+    return places.tree_mount_known && places.tree_mount.fs_type == "fuse.fusefat" &&
+           places.tree == places.tree_mount.mount_point && whole_card(places.tree_mount);
+}
+
 int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
 {
     Report report;
@@ -33,7 +41,7 @@ int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
     // them used for.
     if (pass.listing)
         print_rule_lines(out, report);
-    RuleUses uses = walk_tree(places.tree, places.console_tree, console_view, pass.listing ? out : nullptr, &rules,
+    RuleUses uses = walk_tree(places.tree, places.console_tree, console_view, label_listed_as_file(places), pass.listing ? out : nullptr, &rules,
                               &report.walk_findings, pass.names);
     check_rules(&rules, uses, places.mount, rules_text, &report.rule_findings);
     std::vector<CaseChange> changes;

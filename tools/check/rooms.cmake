@@ -29,7 +29,7 @@ set(tavro_check_rules check_absolute.cpp check_relative.cpp check_rules.cpp chec
 set(tavro_check_start capture_stdout.cpp draw_apart.cpp font_file.cpp font_ink.cpp leftovers.cpp read_regular_file.cpp
     read_rules.cpp rules_read_limit.cpp start_file_names.cpp)
 set(tavro_check_walk finish_pending_lines.cpp kind_lines.cpp listing_indexes.cpp match_name.cpp
-    record_case_spellings.cpp record_matches.cpp record_name_end.cpp record_relative_use.cpp odd_kind.cpp
+    other_systems.cpp record_case_spellings.cpp record_matches.cpp record_name_end.cpp record_relative_use.cpp odd_kind.cpp
     read_folder.cpp typeless_entries.cpp visit_file.cpp visit_folder.cpp walk_findings.cpp walk_tree.cpp)
 set(tavro_check_fix fix_rules_text.cpp fix_wording.cpp fixed_text.cpp keep_what_starts.cpp mend_pairs.cpp tell_encoding.cpp
     tell_unfixed.cpp tell_words.cpp unified_diff.cpp)
