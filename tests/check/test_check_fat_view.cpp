@@ -297,7 +297,7 @@ TEST_F(FatCardView, ABindMountOfOneOfItsFoldersIsNotTakenForTheCard)
 // capitals): the console starts tavro in /mnt/sd/tavro, opens vera.ttf
 // as Vera.ttf and TAVRO.CONF as tavro.conf, and shows tavro.gpe.
 struct TavroFolder {
-    std::string start;                 // START and TREE
+    std::string start;                 // START and TREE: the folder alone, not the card
     std::vector<std::string> options;  // before them
     bool detected;                     // the FAT mount is taken by itself
 };
@@ -306,6 +306,7 @@ static void check_tavro_folder(const TavroFolder &place, const std::string &dete
 {
     SCOPED_TRACE(place.start);
     std::vector<std::string> args = place.options;
+    args.push_back(place.start);
     args.push_back(place.start);
     CheckRun run = run_check(args);
     EXPECT_EQ(run.rules, std::vector<std::string>{"rule 1: gpe *"}) << run.out;

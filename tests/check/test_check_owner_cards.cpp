@@ -119,3 +119,70 @@ TEST_F(OwnerCard, LeavesTheVolumeLabelOutAsTheConsoleDoes)
               1)
         << run.out;
 }
+
+// --- where tavro starts, found by the command line -------------------------
+
+// The natural first command names the card: the check starts tavro in the
+// folder that holds tavro.gpe, as the menu does, lists the whole card,
+// and says so; naming tavro's folder alone on a card lists the card too.
+TEST_F(OwnerCard, GivenTheCardFindsTavrosFolderAndListsTheWholeCard)
+{
+    put_bytes(card.dir + "/tavro/tavro.conf", "gpe *\n");
+    CheckRun named = run_check({card.dir + "/tavro", card.dir});
+    CheckRun by_card = run_check({card.dir});
+    EXPECT_EQ(by_card.exit_code, named.exit_code) << by_card.err;
+    EXPECT_EQ(by_card.files, named.files);
+    EXPECT_EQ(by_card.warnings, named.warnings);
+    ASSERT_FALSE(by_card.notes.empty()) << by_card.out;
+    EXPECT_EQ(by_card.notes[0], "note: " + card.dir + "/TAVRO (on the console: /mnt/sd/tavro) holds tavro.gpe, so the "
+                                "check takes it for the folder tavro starts in, and lists every file of " + card.dir)
+        << by_card.out;
+
+    CheckRun by_folder = run_check({card.dir + "/tavro"});
+    EXPECT_EQ(by_folder.files, named.files);
+    ASSERT_FALSE(by_folder.notes.empty()) << by_folder.out;
+    EXPECT_EQ(by_folder.notes[0], "note: tavro starts in " + card.dir + "/tavro (on the console: /mnt/sd/tavro), and "
+                                  "every file of the card, " + card.dir + ", is listed; name a folder after it to "
+                                  "list that one alone")
+        << by_folder.out;
+}
+
+// Two copies of tavro: the command line does not guess, it names both,
+// nearest the top first, and says what to type.
+TEST_F(OwnerCard, WithTavroInTwoFoldersNamesThemAndAsksForOne)
+{
+    make_dir(card.dir + "/backup");
+    make_dir(card.dir + "/backup/tavro-0.8");
+    put_bytes(card.dir + "/backup/tavro-0.8/tavro.gpe", "x");
+    CheckRun run = run_check({card.dir});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tavro-check: tavro is in 2 folders of " + card.dir + ":\n  " + card.dir + "/TAVRO\n  " +
+                           card.dir + "/backup/tavro-0.8\nName the one the menu starts, then the card: tavro-check " +
+                           card.dir + "/TAVRO " + card.dir + "\n");
+}
+
+// A copy of the card on this machine's disk, as the zip unpacks it.
+TEST(CardCopyStart, IsFoundUnderTheCopyGiven)
+{
+    TempDir copy;
+    make_dir(copy / "tavro");
+    write_file(copy / "tavro/tavro.gpe", "x\n", 0755);
+    add_rules(copy / "tavro", "gpe *\n");
+    add_font(copy / "tavro");
+    make_dir(copy / "games");
+    write_file(copy / "games/tetris.gpe", "x\n", 0755);
+    CheckRun run = run_check({copy.path});
+    EXPECT_EQ(said_of(run, "games/tetris.gpe"), "Exec: ./tetris.gpe tetris.gpe") << run.out << run.err;
+    EXPECT_EQ(run.warnings, std::vector<std::string>{}) << run.out;
+    EXPECT_EQ(run.exit_code, 0);
+    ASSERT_FALSE(run.notes.empty());
+    EXPECT_EQ(run.notes[0], "note: " + copy.path + "/tavro holds tavro.gpe, so the check takes it for the folder "
+                            "tavro starts in, and lists every file of " + copy.path);
+
+    // Off a card, tavro's folder alone is all that is listed: where the
+    // copy's top is cannot be told.
+    CheckRun alone = run_check({copy / "tavro"});
+    EXPECT_EQ(said_of(alone, "games/tetris.gpe"), "") << alone.out;
+    EXPECT_EQ(said_of(alone, "tavro.gpe"), "Exec: ./tavro.gpe tavro.gpe") << alone.out;
+}

@@ -199,7 +199,8 @@ describe("a card with tavro in two folders", { skip: started.skip }, () => {
             const page = opened.page;
             assert.equal(await page.$eval("#starts", (e) => e.hidden), false, "the choice is offered");
             const labels = await page.$$eval("#start-choices label", (ls) => ls.map((l) => l.textContent));
-            assert.deepEqual(sorted(labels), ["/mnt/sd/old/tavro", "/mnt/sd/tavro"]);
+            // Nearest the card's top first: an old copy lies deeper.
+            assert.deepEqual(labels, ["/mnt/sd/tavro", "/mnt/sd/old/tavro"]);
             // The first choice has the focus; arrows move the choice, Tab
             // reaches the button, Enter presses it.
             for (let i = 0; i < labels.length; i++) {

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     std::string why;
     if (!parse_arguments(argc, argv, &options, &why))
         return usage(why);
-    if (resolve_places(options, &places) != EXIT_CLEAN)
+    if (choose_start(&options, &places) != EXIT_CLEAN || resolve_places(options, &places) != EXIT_CLEAN)
         return EXIT_UNUSABLE;
     // tavro opens Vera.ttf and tavro.conf by their bare names in the
     // folder it starts in; so does the check, and load_rules prints

@@ -19,7 +19,7 @@ set(tavro_check_dir ${CMAKE_CURRENT_LIST_DIR})
 set(tavro_check_rooms text report card write rules start walk fix cli)
 set(tavro_check_text ascii_lower.cpp exec_line.cpp listed.cpp shortened.cpp shown.cpp)
 set(tavro_check_report json_lines.cpp json_string.cpp report.cpp)
-set(tavro_check_card card_view.cpp console_name.cpp entry_facts.cpp find_mount.cpp mount_kind.cpp read_mount_line.cpp
+set(tavro_check_card card_view.cpp console_name.cpp entry_facts.cpp find_mount.cpp find_starts.cpp mount_kind.cpp read_mount_line.cpp
     stat_case_blind.cpp)
 set(tavro_check_write back_up_rules.cpp leftover_temporary.cpp lock_folder.cpp read_back.cpp refusal_of.cpp
     replace_lines.cpp replace_rules_file.cpp whole_files.cpp write_new_file.cpp)
@@ -33,7 +33,7 @@ set(tavro_check_walk finish_pending_lines.cpp kind_lines.cpp listing_indexes.cpp
     read_folder.cpp typeless_entries.cpp visit_file.cpp visit_folder.cpp walk_findings.cpp walk_tree.cpp)
 set(tavro_check_fix fix_rules_text.cpp fix_wording.cpp fixed_text.cpp keep_what_starts.cpp mend_pairs.cpp tell_encoding.cpp
     tell_unfixed.cpp tell_words.cpp unified_diff.cpp)
-set(tavro_check_cli parse_arguments.cpp resolve_places.cpp usage.cpp)
+set(tavro_check_cli choose_start.cpp parse_arguments.cpp resolve_places.cpp usage.cpp)
 foreach(room ${tavro_check_rooms})
   list(TRANSFORM tavro_check_${room} PREPEND ${tavro_check_dir}/${room}/)
 endforeach()

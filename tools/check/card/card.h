@@ -8,6 +8,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 const char *const CONSOLE_CARD = "/mnt/sd";
 
@@ -66,6 +67,25 @@ std::string console_name(const std::string &name);
 // path with each part spelt as on the card.
 int stat_case_blind(int dirfd, const std::string &path, struct stat *st, std::string *found);
 
+// --- Where tavro starts on a card ------------------------------------------
+// What tavro-check and tavro-desktop do when given a card, not the folder
+// tavro starts in: they look for it as the page does.
+//
+// find_tavro_starts(card): the folders at most three levels under the
+// folder `card` (itself included) that hold tavro.gpe, or where none does,
+// those that hold tavro.conf, either found by name whatever its case, as
+// the console's FAT finds it. Symlinks are not followed, and the folders
+// other systems make on a card (.Trashes, System Volume Information, ...)
+// are not entered. Nearest the top first, then in byte order of their
+// paths; empty where the card holds neither file (or cannot be read).
+// One result is where tavro starts; several are to be put to the owner.
+extern const char TAVRO_PROGRAM[];  // "tavro.gpe"
+struct StartFound {
+    std::string rel;  // the folder under the card, "" for the card itself, without a last "/"
+    int depth;        // its names under the card: 0 for the card itself
+};
+std::vector<StartFound> find_tavro_starts(const std::string &card);
+
 // The places as the check goes through them.
 struct CheckPlaces {
     std::string tree;          // TREE's real path
@@ -79,6 +99,12 @@ struct CheckPlaces {
     bool tree_mount_known = false;
     std::string console_tree;  // TREE as the console names it
     std::string start;         // START's real path; empty where it has none
+    // What the command line chose, where it was not given: tavro's folder
+    // found under the card given as START (as the card was given, with its
+    // path under it), and the card's root taken as TREE.
+    std::string start_found;
+    std::string card_given;  // the card, as given
+    bool tree_is_card = false;
     // START as the console names it: on the card in the card's view, where
     // START lies on it (else empty), this machine's path in its own view.
     std::string console_start;

@@ -62,8 +62,26 @@ static std::string mount_name(const PathMount &mount)
     return shown(mount.fs_type) + " at " + shown(mount.mount_point);
 }
 
+// Where the command line took tavro's folder, or the card, by itself.
+static void chosen_places(const CheckPlaces &places, Findings *findings)
+{
+    std::string there = places.console_start.empty() || places.console_start == places.start
+                            ? ""
+                            : " (on the console: " + shown(places.console_start) + ")";
+    if (!places.start_found.empty())
+        note(findings, shown(places.start_found) + there + " holds " + TAVRO_PROGRAM +
+                           ", so the check takes it for the folder tavro starts in, and lists every file of " +
+                           shown(places.card_given),
+             tree_facts(places, "card.start_found"));
+    else if (places.tree_is_card && places.tree != places.start)
+        note(findings, "tavro starts in " + shown(places.start) + there + ", and every file of the card, " +
+                           shown(places.tree) + ", is listed; name a folder after it to list that one alone",
+             tree_facts(places, "card.whole_card"));
+}
+
 void card_findings(const CheckPlaces &places, Findings *findings)
 {
+    chosen_places(places, findings);
     if (places.detected)
         note(findings, "TREE is on a FAT file system (" + mount_name(places.tree_mount) +
                            "), taken as the console's card: names, suffixes and launchers are judged as the console "

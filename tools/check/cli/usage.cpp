@@ -17,10 +17,15 @@ int usage(const std::string &why)
 int help()
 {
     fputs(USAGE, stdout);
-    fputs("Shows what tavro, started in START, will do with every file under TREE\n"
-          "(START by default), and what its tavro.conf gets silently wrong. Nothing\n"
-          "is run, and nothing is written on the card but by --fix (the check's own\n"
-          "temporary files go to /tmp and $TMPDIR).\n"
+    fputs("Shows what tavro, started in START, will do with every file under TREE,\n"
+          "and what its tavro.conf gets silently wrong. Nothing is run, and nothing\n"
+          "is written on the card but by --fix (the check's own temporary files go\n"
+          "to /tmp and $TMPDIR).\n"
+          "\n"
+          "Without TREE, START may be the card: the folder under it that holds\n"
+          "tavro.gpe is where tavro starts, and the whole card is listed (where\n"
+          "several do, they are named). tavro's own folder on a card lists the\n"
+          "whole card too; elsewhere TREE is START.\n"
           "\n"
           "  --fix          mend in START's tavro.conf what is sure (a byte-order\n"
           "                 mark, UTF-16, # lines, = or : between the words, a *\n"
