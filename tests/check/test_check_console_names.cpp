@@ -55,7 +55,7 @@ TEST(ConsoleNames, WarnsOfARuleThatMatchesOnlyThePCsCapitals)
     EXPECT_EQ(run.warnings,
               std::vector<std::string>{"warning: GAMES/DEMO.GPE (on the console: games/demo.gpe): rule 1 \"GPE *\" "
                                        "matches it only as this PC spells it, DEMO.GPE; the console shows demo.gpe, "
-                                       "which no rule matches: write the suffix in lower case"})
+                                       "which no rule matches: write the rule as \"gpe *\""})
         << run.out;
     EXPECT_EQ(run.exit_code, 1);
 }

@@ -177,8 +177,8 @@ TEST_F(FatCardView, TakesTheConsolesNamesByItselfAndSaysSo)
     // though rule 4 takes song.mp3.
     EXPECT_EQ(run.warnings, std::vector<std::string>{
                                 "warning: MUSIC/Crazy.MP3 (on the console: music/Crazy.MP3): no rule takes it; rule 4 "
-                                "\"mp3 /bin/cat\" would but for case: tavro compares suffixes case and all; rename it "
-                                "to end in \"mp3\""});
+                                "\"mp3 /bin/cat\" would but for case: tavro compares suffixes case and all; add a rule "
+                                "\"MP3 /bin/cat\" after it, as the suffix as written takes other files"});
     ASSERT_FALSE(run.notes.empty());
     EXPECT_EQ(run.notes[0], detected());
     EXPECT_EQ(std::count(run.notes.begin(), run.notes.end(), detected()), 1);
@@ -201,7 +201,8 @@ TEST_F(FatCardView, WithNoSdGivesNoAdviceThatWouldUndoTheConsolesLowerCase)
                   "warning: GAMES/Tetris/TETRIS.GPE: no rule takes it here; rule 1 \"gpe *\" would but for case, and "
                   "the console shows a bare 8.3 name in capitals in lower case, tetris.gpe" + sd,
                   "warning: MUSIC/Crazy.MP3: no rule takes it; rule 4 \"mp3 /bin/cat\" would but for case: tavro "
-                  "compares suffixes case and all; rename it to end in \"mp3\""}))
+                  "compares suffixes case and all; add a rule \"MP3 /bin/cat\" after it, as the suffix as written "
+                  "takes other files"}))
         << run.out;
     EXPECT_FALSE(any_holds(run.warnings, "write the suffix")) << run.out;
 }
@@ -217,7 +218,7 @@ TEST_F(FatCardView, ASuffixInThePCsCapitalsIsFlaggedOnlyInTheConsolesView)
                                 "warning: GAMES/PicoDrive.gpe (on the console: games/PicoDrive.gpe)" + no_rule,
                                 "warning: DCIM/IMG_0001.JPG (on the console: dcim/img_0001.jpg): rule 1 \"JPG "
                                 "/bin/cat\" matches it only as this PC spells it, IMG_0001.JPG; the console shows "
-                                "img_0001.jpg, which no rule matches: write the suffix in lower case"}))
+                                "img_0001.jpg, which no rule matches: write the rule as \"jpg /bin/cat\""}))
         << run.out;
     EXPECT_EQ(run.exit_code, 1);
 
@@ -408,8 +409,8 @@ TEST(CardCopy, WithSdSpeaksWithOneVoiceOfFilesThatMayRun)
               "Exec: ./tetris.gpe tetris.gpe");
     EXPECT_EQ(run.warnings, std::vector<std::string>{
                                 "warning: MUSIC/Crazy.MP3 (on the console: music/Crazy.MP3): no rule takes it; rule 3 "
-                                "\"mp3 /bin/cat\" would but for case: tavro compares suffixes case and all; rename it "
-                                "to end in \"mp3\""})
+                                "\"mp3 /bin/cat\" would but for case: tavro compares suffixes case and all; add a rule "
+                                "\"MP3 /bin/cat\" after it, as the suffix as written takes other files"})
         << run.out;
 }
 
@@ -428,7 +429,8 @@ TEST(CardCopy, WithoutSdNamesSdWhereTheConsoleWouldLowerTheName)
                   "warning: GAMES/gpsp.gpe: no execute permission, but rule 1 \"gpe *\" runs it itself; tavro prints "
                   "its Exec line and nothing starts",
                   "warning: MUSIC/Crazy.MP3: no rule takes it; rule 3 \"mp3 /bin/cat\" would but for case: tavro "
-                  "compares suffixes case and all; rename it to end in \"mp3\""}))
+                  "compares suffixes case and all; add a rule \"MP3 /bin/cat\" after it, as the suffix as written "
+                  "takes other files"}))
         << run.out;
 }
 

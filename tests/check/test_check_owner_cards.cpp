@@ -186,3 +186,34 @@ TEST(CardCopyStart, IsFoundUnderTheCopyGiven)
     EXPECT_EQ(said_of(alone, "games/tetris.gpe"), "") << alone.out;
     EXPECT_EQ(said_of(alone, "tavro.gpe"), "Exec: ./tavro.gpe tavro.gpe") << alone.out;
 }
+
+// --- one voice on case -------------------------------------------------------
+
+// A rule in capitals on a card whose names the console shows otherwise:
+// every line advises the same rule, which is what --fix writes, and none
+// advises renaming a file, which the respelt rule would leave unstarted.
+TEST_F(OwnerCard, AdvisesTheRuleThatFixWritesAndNeverARename)
+{
+    CheckRun run = check(".GPE *\n");
+    const std::string rule = "rule 1 \".GPE *\"";
+    std::vector<std::string> owners;  // the leftovers' own line aside
+    for (const std::string &line : run.warnings)
+        if (line.find("macOS leftovers") == std::string::npos)
+            owners.push_back(line);
+    EXPECT_EQ(owners,
+              (std::vector<std::string>{
+                  "warning: TAVRO/TAVRO.GPE (on the console: tavro/tavro.gpe): " + rule + " matches it only as this "
+                  "PC spells it, TAVRO.GPE; the console shows tavro.gpe, which no rule matches: write the rule as "
+                  "\".gpe *\"",
+                  "warning: GAMES/TETRIS.GPE (on the console: games/tetris.gpe): " + rule + " matches it only as this "
+                  "PC spells it, TETRIS.GPE; the console shows tetris.gpe, which no rule matches: write the rule as "
+                  "\".gpe *\"",
+                  "warning: GAMES/PicoDrive.gpe (on the console: games/PicoDrive.gpe): no rule takes it; " + rule +
+                      " would but for case: tavro compares suffixes case and all; write the rule as \".gpe *\""}))
+        << run.out;
+    CheckRun diff = run_check({"--diff", card.dir + "/tavro", card.dir});
+    EXPECT_NE(diff.out.find("\n-.GPE *\n+.gpe *\n"), std::string::npos) << diff.out;
+    EXPECT_EQ(said_of(diff, "GAMES/PicoDrive.gpe (on the console: games/PicoDrive.gpe)"),
+              "Exec: ./PicoDrive.gpe PicoDrive.gpe")
+        << diff.out;
+}

@@ -64,7 +64,8 @@ struct RelativeUse {
 // walk's findings.
 struct PendingLine {
     size_t finding;
-    bool lowered;  // a case hint on names the console shows in lower case
+    bool lowered;     // a case hint on names the console shows in lower case
+    std::string end;  // else the end of the names that the suffix matches but for case
 };
 
 // An end of names that a suffix matches but for case, as the names spell
