@@ -101,3 +101,17 @@ std::string said_of(const CheckRun &run, const std::string &path)
             return line.substr(path.size() + 2);
     return "";
 }
+
+std::string unwritten(const std::string &fix_lines)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < fix_lines.size()) {
+        size_t end = fix_lines.find('\n', at);
+        end = end == std::string::npos ? fix_lines.size() : end + 1;
+        std::string line = fix_lines.substr(at, end - at);
+        out += line.rfind("fixed: ", 0) == 0 ? "would fix: " + line.substr(7) : line;
+        at = end;
+    }
+    return out;
+}

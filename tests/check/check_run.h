@@ -28,3 +28,7 @@ CheckRun run_checker(const std::string &binary, const std::vector<std::string> &
 // What the checker says of one file: the text after "path: ", or empty
 // when it has no line for it.
 std::string said_of(const CheckRun &run, const std::string &path);
+
+// The fix's lines as a --fix that wrote nothing prints them: each
+// "fixed: " line as "would fix: ".
+std::string unwritten(const std::string &fix_lines);

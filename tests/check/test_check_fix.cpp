@@ -147,7 +147,7 @@ TEST(CheckFix, ATavroConfWithOtherNamesIsRefusedWithTheReason)
         CheckRun fix = run_check({"--fix", card.start, card.tree});
         EXPECT_EQ(fix.exit_code, 2) << fix.out;
         // What the fix would be is shown all the same, then why not.
-        EXPECT_EQ(fix.out, NOTEPAD_FIX_LINES + o.line + "\n");
+        EXPECT_EQ(fix.out, unwritten(NOTEPAD_FIX_LINES) + o.line + "\n");
         EXPECT_TRUE(same_folder(before, folder_state(card.start))) << names_in(folder_state(card.start));
     }
 }
@@ -406,7 +406,7 @@ TEST(CheckFix, AReadOnlyTavroConfIsNotWritten)
         FolderState before = folder_state(card.start);
         CheckRun fix = run_check({"--fix", card.start, card.tree}, as_nobody);
         EXPECT_EQ(fix.exit_code, 2) << fix.out;
-        EXPECT_EQ(fix.out, NOTEPAD_FIX_LINES + "tavro.conf not written: it is read-only; make it writable (chmod u+w, "
+        EXPECT_EQ(fix.out, unwritten(NOTEPAD_FIX_LINES) + "tavro.conf not written: it is read-only; make it writable (chmod u+w, "
                                                "or clear its read-only attribute) and run --fix again.\n");
         EXPECT_TRUE(same_folder(before, folder_state(card.start))) << names_in(folder_state(card.start));
     }

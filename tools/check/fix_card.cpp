@@ -20,9 +20,8 @@
 static const char FIXED_REPORT[] = "The card as it is now:";
 static const char DIFF_REPORT[] = "Nothing written (--diff). The card as --fix would leave it:";
 
-// What the fix does, before anything is written: the diff, then each
-// remedy and each problem left as it is.
-static void print_fix(ReportOut *out, const std::string &old_bytes, const RulesFix &fix)
+// What the fix does, before anything is written: the diff.
+static void print_fix_diff(ReportOut *out, const std::string &old_bytes, const RulesFix &fix)
 {
     if (fix.fixed != old_bytes)
         print_diff(out, rules_diff(old_bytes, fix.fixed));
@@ -30,11 +29,17 @@ static void print_fix(ReportOut *out, const std::string &old_bytes, const RulesF
         print_unchanged(out, UNCHANGED_CLEAN, std::string("Nothing to fix in ") + RULES_FILE + ".");
     else
         print_unchanged(out, UNCHANGED_NOT_SURE, std::string("Nothing in ") + RULES_FILE + " is sure to fix.");
+}
+
+// Each remedy and each problem left as it is; the remedies as made only
+// where `written` (--fix wrote the file, or --diff shows what it would).
+static void print_remedies(ReportOut *out, const RulesFix &fix, bool written)
+{
     const std::string file = std::string(RULES_FILE) + ": ";
     for (const FixNote &note : fix.changed)
-        print_remedy(out, {true, note.facts.line, note.text});
+        print_remedy(out, {true, note.facts.line, note.text, written});
     if (fix.more_changed > 0)
-        print_remedy(out, {true, 0, file + "and " + std::to_string(fix.more_changed) + " more remedies"});
+        print_remedy(out, {true, 0, file + "and " + std::to_string(fix.more_changed) + " more remedies", written});
     for (const FixNote &note : fix.not_fixed)
         print_remedy(out, {false, note.facts.line, note.text});
     if (fix.more_not_fixed > 0)
@@ -166,8 +171,9 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
         if (mode == MODE_DIFF && !enter_private_start(name, fix.fixed, &private_start, &why))
             return cannot_check(why);
     }
-    print_fix(out, old_bytes, fix);
+    print_fix_diff(out, old_bytes, fix);
     if (mode == MODE_DIFF) {
+        print_remedies(out, fix, true);
         bool changes = fix.fixed != old_bytes;
         WriteLine write = write_line(places, name, changes ? WRITE_WOULD_WRITE : WRITE_NOT_NEEDED);
         if (changes)
@@ -181,6 +187,9 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
     leave_private_start(&private_start);
     WriteLine write = write_line(places, name, WRITE_NOT_NEEDED);
     write_fix(name, old_bytes, fix.fixed, &write);
+    // A card that took nothing (read-only, full, in the way) is told so by
+    // each remedy, never "fixed".
+    print_remedies(out, fix, write.result == WRITE_WRITTEN || write.result == WRITE_NOT_NEEDED);
     print_write(out, write);
     if (write.result == WRITE_REFUSED || write.result == WRITE_FAILED) {
         flush_report();

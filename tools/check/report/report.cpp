@@ -107,7 +107,7 @@ void print_unchanged(ReportOut *out, int why, const std::string &text)
 
 void print_remedy(ReportOut *out, const RemedyLine &remedy)
 {
-    std::string text = (remedy.fixed ? "fixed: " : "not fixed: ") + remedy.text;
+    std::string text = (!remedy.fixed ? "not fixed: " : remedy.written ? "fixed: " : "would fix: ") + remedy.text;
     if (as_json(out))
         json_remedy(out, remedy, text);
     else

@@ -90,7 +90,9 @@ enum Unchanged {
 struct RemedyLine {
     bool fixed;
     int line;          // of tavro.conf, counted from 1; 0 for the whole file
-    std::string text;  // without its "fixed: " or "not fixed: "
+    std::string text;  // without its "fixed: ", "would fix: " or "not fixed: "
+    // A remedy of a --fix whose file was not written: "would fix: ".
+    bool written = true;
 };
 // What became of the fixed file.
 enum WriteResult {
