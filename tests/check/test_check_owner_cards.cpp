@@ -217,3 +217,36 @@ TEST_F(OwnerCard, AdvisesTheRuleThatFixWritesAndNeverARename)
               "Exec: ./PicoDrive.gpe PicoDrive.gpe")
         << diff.out;
 }
+
+// --- launchers written as a PC sees the card ----------------------------------
+
+// From the card's top without /mnt/sd, and as Windows paths: nothing of
+// theirs starts on the console, and the line to write is given where the
+// card has the launcher.
+TEST_F(OwnerCard, LaunchersWrittenAsThePCSeesTheCardFailWithTheLineToWrite)
+{
+    make_dir(card.dir + "/fceu");
+    put_bytes(card.dir + "/fceu/fceu.gpe", "x");
+    make_dir(card.dir + "/gpsp");
+    put_bytes(card.dir + "/gpsp/gpsp.gpe", "x");
+    CheckRun run = check("gpe *\nnes /fceu/fceu.gpe\ngba E:\\gpsp\\gpsp.gpe\nsmd \\pico\\pico.gpe\n");
+    std::vector<std::string> rules;
+    for (const std::string &line : run.warnings)
+        if (line.rfind("warning: rule ", 0) == 0)
+            rules.push_back(line);
+    const std::string windows = " is a Windows path; the console writes \"/\" between names, has no drive letters, "
+                                "and has the card at /mnt/sd; ";
+    EXPECT_EQ(rules,
+              (std::vector<std::string>{
+                  "warning: rule 2 \"nes /fceu/fceu.gpe\": on the console, pressing a file whose name ends in \"nes\" "
+                  "does nothing: /fceu/fceu.gpe is not there, since the card is /mnt/sd on the console, and the card "
+                  "has it at fceu/fceu.gpe: write \"nes /mnt/sd/fceu/fceu.gpe\"",
+                  "warning: rule 3 \"gba E:\\x5cgpsp\\x5cgpsp.gpe\": on the console, pressing a file whose name ends "
+                  "in \"gba\" does nothing: \"E:\\x5cgpsp\\x5cgpsp.gpe\"" + windows +
+                      "the card has it at gpsp/gpsp.gpe: write \"gba /mnt/sd/gpsp/gpsp.gpe\"",
+                  "warning: rule 4 \"smd \\x5cpico\\x5cpico.gpe\": on the console, pressing a file whose name ends "
+                  "in \"smd\" does nothing: \"\\x5cpico\\x5cpico.gpe\"" + windows +
+                      "write its place on the card after /mnt/sd/, with \"/\" between names"}))
+        << run.out;
+    EXPECT_EQ(run.exit_code, 1);
+}

@@ -24,7 +24,7 @@ set(tavro_check_card card_view.cpp console_name.cpp entry_facts.cpp find_mount.c
 set(tavro_check_write back_up_rules.cpp leftover_temporary.cpp lock_folder.cpp read_back.cpp refusal_of.cpp
     replace_lines.cpp replace_rules_file.cpp whole_files.cpp write_new_file.cpp)
 set(tavro_check_rules_text decode_rules_bytes.cpp judge_rule.cpp rules_reading.cpp rules_wording.cpp)
-set(tavro_check_rules check_absolute.cpp check_relative.cpp check_rules.cpp check_slash.cpp check_use.cpp
+set(tavro_check_rules check_absolute.cpp check_card_paths.cpp check_relative.cpp check_rules.cpp check_slash.cpp check_use.cpp
     launcher_kind.cpp rules_text_findings.cpp scan_rules_text.cpp sure_case_changes.cpp text_fix.cpp)
 set(tavro_check_start capture_stdout.cpp draw_apart.cpp font_file.cpp font_ink.cpp leftovers.cpp read_regular_file.cpp
     read_rules.cpp rules_read_limit.cpp start_file_names.cpp)

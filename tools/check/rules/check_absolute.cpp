@@ -86,6 +86,8 @@ void check_absolute(const LaunchRules *rules, int i, const std::string &mount, c
     struct stat st = {};
     int error = stat(launcher.c_str(), &st) == 0 ? 0 : errno;
     std::string problem = launcher_problem(error, st, false);
+    if (problem == LAUNCHER_MISSING && check_from_card_top(rules, i, mount, text, findings))
+        return;
     if (problem == LAUNCHER_MISSING)
         note(findings, name + " is not on this machine; not checked (it may be in the console's firmware)",
              rule_facts("rules.launcher_elsewhere", i, text));
