@@ -250,3 +250,41 @@ TEST_F(OwnerCard, LaunchersWrittenAsThePCSeesTheCardFailWithTheLineToWrite)
         << run.out;
     EXPECT_EQ(run.exit_code, 1);
 }
+
+// --- tavro.conf in the wrong folder -------------------------------------------
+
+TEST_F(OwnerCard, ARulesFileInAnotherFolderIsNamedWithWhereToMoveIt)
+{
+    put_bytes(card.dir + "/tavro.conf", "gpe *\n");
+    CheckRun run = run_check({card.dir});
+    ASSERT_FALSE(run.warnings.empty()) << run.out << run.err;
+    EXPECT_EQ(run.warnings[0], "warning: tavro.conf: missing; no file can start: tavro reads only the tavro.conf of "
+                               "the folder it starts in, TAVRO/ (on the console: /mnt/sd/tavro/), and the card has one "
+                               "elsewhere, tavro.conf (on the console: /mnt/sd/tavro.conf): move it into that folder")
+        << run.out;
+    // Told once: no second, bare "missing" line.
+    EXPECT_EQ(std::count_if(run.warnings.begin(), run.warnings.end(),
+                            [](const std::string &line) { return line.rfind("warning: tavro.conf: missing", 0) == 0; }),
+              1)
+        << run.out;
+    EXPECT_EQ(run.exit_code, 1);
+}
+
+// tavro's folder given as the card, as a page's folder choice may: the
+// launchers on the card are looked for in it, and a note says why.
+TEST_F(OwnerCard, TavrosFolderTakenForTheCardIsHintedAt)
+{
+    make_dir(card.dir + "/fceu");
+    put_bytes(card.dir + "/fceu/fceu.gpe", "x");
+    put_bytes(card.dir + "/tavro/tavro.conf", "gpe *\nnes /mnt/sd/fceu/fceu.gpe\n");
+    const std::string hint = "note: tavro.gpe is in the top folder of what is checked as the card, where the release "
+                             "puts it in tavro/: if this is tavro's own folder and not the whole card, the launchers "
+                             "under /mnt/sd were looked for in it; check the card itself";
+    std::string tavro = card.dir + "/tavro";
+    CheckRun wrong = run_check({"--sd", tavro, tavro, tavro});
+    EXPECT_TRUE(any_holds(wrong.warnings, "/mnt/sd/fceu/fceu.gpe is missing")) << wrong.out;
+    EXPECT_EQ(std::count(wrong.notes.begin(), wrong.notes.end(), hint), 1) << wrong.out;
+    CheckRun right = run_check({tavro, card.dir});
+    EXPECT_EQ(std::count(right.notes.begin(), right.notes.end(), hint), 0) << right.out;
+    EXPECT_FALSE(any_holds(right.warnings, "fceu.gpe is missing")) << right.out;
+}

@@ -6,6 +6,10 @@
 #include "start/start.h"
 #include "walk/walk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // A walk line of files that a rule takes only but for case is mended by
 // --fix where the case remedy respells that rule.
 static void mark_case_fixes(const std::vector<CaseChange> &changes, const RuleUses &uses, Findings *findings)
@@ -27,6 +31,30 @@ static bool label_listed_as_file(const CheckPlaces &places)
            places.tree == places.tree_mount.mount_point && whole_card(places.tree_mount);
 }
 
+// tavro.gpe at the top of what is checked as the card, and a launcher
+// under /mnt/sd missing: most likely tavro's own folder was given for the
+// card, and the launchers were looked for in it.
+static void hint_wrong_level(const CheckPlaces &places, Report *report)
+{
+    if (places.mount.empty() || places.console_start != CONSOLE_CARD)
+        return;
+    bool missing = false;
+    for (const Finding &finding : report->rule_findings)
+        missing = missing || finding.facts.kind == "rules.launcher_missing";
+    int card = open(places.mount.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    std::string found;
+    bool program = card >= 0 && stat_case_blind(card, TAVRO_PROGRAM, &st, &found) == 0;
+    if (card >= 0)
+        close(card);
+    if (missing && program)
+        note(&report->card_findings,
+             std::string(TAVRO_PROGRAM) + " is in the top folder of what is checked as the card, where the release "
+             "puts it in tavro/: if this is tavro's own folder and not the whole card, the launchers under " +
+                 CONSOLE_CARD + " were looked for in it; check the card itself",
+             tree_facts(places, "card.tavro_at_top"));
+}
+
 int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
 {
     Report report;
@@ -44,6 +72,7 @@ int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
     RuleUses uses = walk_tree(places.tree, places.console_tree, console_view, label_listed_as_file(places), pass.listing ? out : nullptr, &rules,
                               &report.walk_findings, pass.names);
     check_rules(&rules, uses, places.mount, rules_text, &report.rule_findings);
+    hint_wrong_level(places, &report);
     std::vector<CaseChange> changes;
     if (console_view && rules_text.rules_file)
         changes = sure_case_changes(&rules, uses);

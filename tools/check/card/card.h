@@ -85,6 +85,11 @@ struct StartFound {
     int depth;        // its names under the card: 0 for the card itself
 };
 std::vector<StartFound> find_tavro_starts(const std::string &card);
+// Both lists of that search, each nearest the top first.
+struct StartFiles {
+    std::vector<StartFound> program, rules;  // folders holding tavro.gpe, and tavro.conf
+};
+StartFiles find_start_files(const std::string &card);
 
 // The places as the check goes through them.
 struct CheckPlaces {

@@ -28,14 +28,10 @@ static bool other_systems_folder(const std::string &name)
     return false;
 }
 
-struct Searched {
-    std::vector<StartFound> program, rules;  // folders holding tavro.gpe, and tavro.conf
-};
-
 // The folder at fd (which it closes), `rel` under the card: whether it
 // holds either file, as FAT finds them whatever their case, then its
 // subfolders, never through a symlink.
-static void search_folder(int fd, const std::string &rel, int depth, Searched *found)
+static void search_folder(int fd, const std::string &rel, int depth, StartFiles *found)
 {
     DIR *dir = fdopendir(fd);
     if (dir == nullptr) {
@@ -76,17 +72,28 @@ static void search_folder(int fd, const std::string &rel, int depth, Searched *f
     closedir(dir);
 }
 
-std::vector<StartFound> find_tavro_starts(const std::string &card)
+// The menu's copy is most likely the one nearest the top: an old one
+// kept in a backup folder lies deeper.
+static void nearest_first(std::vector<StartFound> *starts)
 {
-    Searched found;
+    std::sort(starts->begin(), starts->end(), [](const StartFound &a, const StartFound &b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.rel < b.rel;
+    });
+}
+
+StartFiles find_start_files(const std::string &card)
+{
+    StartFiles found;
     int fd = open(card.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0)
         search_folder(fd, "", 0, &found);
-    std::vector<StartFound> starts = found.program.empty() ? found.rules : found.program;
-    // The menu's copy is most likely the one nearest the top: an old one
-    // kept in a backup folder lies deeper.
-    std::sort(starts.begin(), starts.end(), [](const StartFound &a, const StartFound &b) {
-        return a.depth != b.depth ? a.depth < b.depth : a.rel < b.rel;
-    });
-    return starts;
+    nearest_first(&found.program);
+    nearest_first(&found.rules);
+    return found;
+}
+
+std::vector<StartFound> find_tavro_starts(const std::string &card)
+{
+    StartFiles found = find_start_files(card);
+    return found.program.empty() ? found.rules : found.program;
 }
