@@ -288,3 +288,31 @@ TEST_F(OwnerCard, TavrosFolderTakenForTheCardIsHintedAt)
     EXPECT_EQ(std::count(right.notes.begin(), right.notes.end(), hint), 0) << right.out;
     EXPECT_FALSE(any_holds(right.warnings, "fceu.gpe is missing")) << right.out;
 }
+
+// --- exFAT, however it is mounted ----------------------------------------------
+
+// mount.exfat-fuse, as many desktops mount a card, is a bare "fuseblk":
+// the volume itself says exFAT, which the console's kernel cannot read.
+TEST(ExfatCard, OnFuseblkIsACardTheConsoleCannotRead)
+{
+    TempDir work;
+    LoopDevice loop;  // detached after the mount is gone
+    FuseMount card;
+    MountTrouble trouble;
+    if (!mount_exfat_image(work.path, &loop, &card, &trouble)) {
+        if (skip_or_fail(trouble))
+            GTEST_SKIP() << trouble.why;
+        return;
+    }
+    make_dir(card.dir + "/tavro");
+    put_bytes(card.dir + "/tavro/tavro.gpe", "x");
+    put_bytes(card.dir + "/tavro/tavro.conf", "gpe *\n");
+    put_bytes(card.dir + "/tavro/Vera.ttf", read_file(vera_path()));
+    CheckRun run = run_check({card.dir});
+    EXPECT_EQ(run.warnings, std::vector<std::string>{
+                                "warning: TREE is on exFAT (fuseblk at " + card.dir +
+                                "): the console's kernel cannot read an exFAT card at all, so tavro sees none of it; "
+                                "format the card FAT32"})
+        << run.out;
+    EXPECT_EQ(run.exit_code, 1);
+}

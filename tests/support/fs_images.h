@@ -71,6 +71,23 @@ std::vector<FatSlot> fat_image_slots(const std::string &image, const std::string
 // Mounts the image at dir (made if missing) with fusefat, writable.
 bool mount_fat_image(const std::string &image, const std::string &dir, FuseMount *mount, MountTrouble *trouble);
 
+// --- exFAT on fuseblk ------------------------------------------------------
+
+// A loop device attached to an image; detached when the object goes,
+// after the mount on it (declare it first).
+struct LoopDevice {
+    std::string dev;
+    LoopDevice() = default;
+    ~LoopDevice();
+    LoopDevice(const LoopDevice &) = delete;
+    LoopDevice &operator=(const LoopDevice &) = delete;
+};
+// Makes work/exfat.img (mkfs.exfat), attaches it to a loop device and
+// mounts it at work/exfat with mount.exfat-fuse, which mountinfo lists as
+// a bare "fuseblk", as many desktops mount an exFAT card. Skips without
+// loop devices or the right to attach one.
+bool mount_exfat_image(const std::string &work, LoopDevice *loop, FuseMount *mount, MountTrouble *trouble);
+
 // --- ext2 without d_type -------------------------------------------------
 
 // Makes work/typeless.img, ext2 without the filetype feature, and mounts

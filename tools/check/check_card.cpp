@@ -31,6 +31,19 @@ static bool label_listed_as_file(const CheckPlaces &places)
            places.tree == places.tree_mount.mount_point && whole_card(places.tree_mount);
 }
 
+// On exFAT the console reads nothing of the card, which its warning says:
+// what this machine's driver leaves out of the entries is beside the point.
+static void drop_typeless(const CheckPlaces &places, Findings *walk_findings)
+{
+    if (!places.tree_mount_known || places.tree_mount.kind != MOUNT_EXFAT)
+        return;
+    Findings kept;
+    for (Finding &finding : *walk_findings)
+        if (finding.facts.kind != "walk.no_types")
+            kept.push_back(std::move(finding));
+    walk_findings->swap(kept);
+}
+
 // tavro.gpe at the top of what is checked as the card, and a launcher
 // under /mnt/sd missing: most likely tavro's own folder was given for the
 // card, and the launchers were looked for in it.
@@ -77,6 +90,8 @@ int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
     if (console_view && rules_text.rules_file)
         changes = sure_case_changes(&rules, uses);
     mark_case_fixes(changes, uses, &report.walk_findings);
+    // After the record's indexes into the walk's findings are used.
+    drop_typeless(places, &report.walk_findings);
     if (pass.case_changes != nullptr)
         *pass.case_changes = changes;
     if (pass.listing)

@@ -29,6 +29,7 @@ struct PathMount {
     std::string root;
     std::string fs_type;
     MountKind kind = MOUNT_OTHER;
+    std::string source;  // the device or image, or what the driver calls it
 };
 
 // 1 and the line's fields, or 0 when the line is not a mountinfo line
@@ -56,7 +57,8 @@ bool path_within(const std::string &path, const std::string &folder, std::string
 int find_mount_in(const std::string &mountinfo, const std::string &path, PathMount *mount);
 
 // The same with this process's /proc/self/mountinfo; -1 also when it
-// cannot be read.
+// cannot be read. A bare "fuseblk" mount is exFAT where its block device's
+// boot sector says so.
 int find_mount(const std::string &path, PathMount *mount);
 
 // The name as the console's FAT driver shows it: a name that fits the 8.3
