@@ -316,3 +316,33 @@ TEST(ExfatCard, OnFuseblkIsACardTheConsoleCannotRead)
         << run.out;
     EXPECT_EQ(run.exit_code, 1);
 }
+
+// --- a tavro.conf that is no plain text -----------------------------------------
+
+// TextEdit saves rich text by default: its formatting codes are no
+// rules, and the line says how to save it as plain text; --fix leaves it.
+TEST(RichTextRules, FromTextEditFailWithHowToSaveThemPlain)
+{
+    TempDir start;
+    add_font(start.path);
+    write_file(start / "tavro.gpe", "x\n", 0755);
+    add_rules(start.path, "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;}\n"
+                          "\\f0\\fs24 \\cf0 gpe *\\\ngba /mnt/sd/gpsp/gpsp.gpe}");
+    const std::string verdict = "tavro.conf: is RTF (rich text, as TextEdit saves by default), not plain text: tavro "
+                                "reads its formatting codes as rules, so on the console no file starts";
+    CheckRun run = run_check({start.path});
+    EXPECT_EQ(run.exit_code, 1);
+    ASSERT_FALSE(run.warnings.empty()) << run.out;
+    EXPECT_EQ(run.warnings[0],
+              "warning: " + verdict + ": in TextEdit choose Format > Make Plain Text, then save it again")
+        << run.out;
+    // No word on its codes as rules: "is relative", "does not exist".
+    EXPECT_FALSE(any_holds(run.warnings, "relative")) << run.out;
+    EXPECT_FALSE(any_holds(run.notes, "rule 1 ")) << run.out;
+    CheckRun fix = run_check({"--fix", start.path});
+    EXPECT_EQ(fix.out.rfind("Nothing in tavro.conf is sure to fix.\nnot fixed: " + verdict +
+                                ": left as it is, since its plain text is not sure\n",
+                            0),
+              0u)
+        << fix.out;
+}

@@ -125,6 +125,17 @@ std::string start_change_words(const std::string &path, size_t more, const Launc
            (now < 0 ? std::string("get no rule") : "start with " + rule_name(after, now));
 }
 
+bool is_rtf(const std::string &text)
+{
+    return text.compare(0, 5, "{\\rtf") == 0;
+}
+
+std::string rtf_verdict()
+{
+    return about_file() + "is RTF (rich text, as TextEdit saves by default), not plain text: tavro reads its "
+                          "formatting codes as rules, so on the console no file starts";
+}
+
 std::string glob_verdict(const LaunchRules *rules, int i)
 {
     return rule_name(rules, i) + ": a suffix is matched literally, so " + quoted(rules->suffixes[i]) +

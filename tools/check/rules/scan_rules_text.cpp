@@ -6,6 +6,18 @@ static const size_t NOT_RULES_FINDINGS = 5;
 
 RulesText scan_rules_text(const std::string &text, bool replaceable, Findings *findings)
 {
+    // Its rules are formatting codes: one line says what to do, and none
+    // is judged.
+    if (is_rtf(text)) {
+        FindingFacts facts;
+        facts.kind = "rules.rtf";
+        warn(findings, rtf_verdict() + ": in TextEdit choose Format > Make Plain Text, then save it again", facts);
+        RulesText told;
+        told.fix_reads = true;
+        told.replaceable = replaceable;
+        told.rules_file = false;
+        return told;
+    }
     RulesReading reading = read_rules_text(text);
     TextFix fix = text_fix(text, reading, replaceable);
     Findings found;
