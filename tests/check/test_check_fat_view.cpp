@@ -47,9 +47,9 @@ static PathMount mount_of(const char *point, const char *fs_type, MountKind kind
 // The note on a FAT mount that shows one of the card's folders.
 static std::string folder_note(const std::string &mount, const std::string &root)
 {
-    return "note: TREE is on a FAT file system (fuse.fusefat at " + mount + "), but that mount shows its folder " +
+    return "note: the folder checked is on a FAT file system (fuse.fusefat at " + mount + "), but that mount shows its folder " +
            root + ", not its root, so it is not taken as the console's card, whose root is /mnt/sd: names and "
-           "launchers are judged as this machine shows them; --sd MOUNT, with MOUNT the card's root, judges them as "
+           "launchers are judged as this PC shows them; --sd MOUNT, with MOUNT the card's root, judges them as "
            "the console shows them";
 }
 
@@ -66,11 +66,11 @@ struct ViewCase {
 
 TEST(CardView, IsTheConsolesOnFatOnlyAndTellsOfExfat)
 {
-    const char *note = "note: TREE is on a FAT file system (vfat at /media/card), taken as the console's card: names, "
+    const char *note = "note: the folder checked is on a FAT file system (vfat at /media/card), taken as the console's card: names, "
                        "suffixes and launchers are judged as the console shows them, with /media/card as /mnt/sd; "
-                       "--no-sd judges them as this machine shows them";
-    const char *exfat = "warning: TREE is on exFAT (exfat at /media/x): the console's kernel cannot read an exFAT "
-                        "card at all, so tavro sees none of it; format the card FAT32";
+                       "--no-sd judges them as this PC shows them";
+    const char *exfat = "warning: on the console tavro sees nothing of this card: the folder checked is on exFAT "
+                        "(exfat at /media/x), which the console's kernel cannot read at all; format the card FAT32";
     const ViewCase cases[] = {
         {"vfat", mount_of("/media/card", "vfat", MOUNT_FAT), "", "/media/card/games", "/media/card", true,
          "/mnt/sd/games", {note}},
@@ -80,8 +80,8 @@ TEST(CardView, IsTheConsolesOnFatOnlyAndTellsOfExfat)
          "", {exfat}},
         {"exFAT under --sd: the warning still", mount_of("/media/x", "fuseblk.exfat", MOUNT_EXFAT), "/media/x",
          "/media/x/games", "/media/x", false, "",
-         {"warning: TREE is on exFAT (fuseblk.exfat at /media/x): the console's kernel cannot read an exFAT card "
-          "at all, so tavro sees none of it; format the card FAT32"}},
+         {"warning: on the console tavro sees nothing of this card: the folder checked is on exFAT (fuseblk.exfat "
+          "at /media/x), which the console's kernel cannot read at all; format the card FAT32"}},
         {"ext4", mount_of("/", "ext4", MOUNT_OTHER), "", "/home/a/card", "", false, "", {}},
         {"--sd wins over a FAT mount", mount_of("/media/card", "vfat", MOUNT_FAT), "/media/card/games",
          "/media/card/games", "/media/card/games", false, "", {}},
@@ -155,9 +155,9 @@ protected:
 
     std::string detected() const
     {
-        return "note: TREE is on a FAT file system (fuse.fusefat at " + card.dir +
+        return "note: the folder checked is on a FAT file system (fuse.fusefat at " + card.dir +
                "), taken as the console's card: names, suffixes and launchers are judged as the console shows them, "
-               "with " + card.dir + " as /mnt/sd; --no-sd judges them as this machine shows them";
+               "with " + card.dir + " as /mnt/sd; --no-sd judges them as this PC shows them";
     }
 };
 
@@ -248,7 +248,7 @@ TEST_F(FatCardView, AnExplicitSdWins)
     // /mnt/sd/tetris, and the FAT mount above it is not told of.
     add_rules(start.path, "gpe /mnt/sd/tetris/tetris.gpe\n");
     CheckRun run = run_check({"--sd", card.dir + "/GAMES", start.path, card.dir + "/GAMES"});
-    EXPECT_FALSE(any_holds(run.notes, "TREE is on a FAT file system")) << run.out;
+    EXPECT_FALSE(any_holds(run.notes, "is on a FAT file system")) << run.out;
     EXPECT_TRUE(has_line(run.notes, "note: rule 1 \"gpe /mnt/sd/tetris/tetris.gpe\": /mnt/sd/tetris/tetris.gpe found "
                                     "on the card, at " + card.dir + "/GAMES/Tetris/TETRIS.GPE"))
         << run.out;
@@ -361,10 +361,10 @@ TEST(TavroFolderInCapitals, IsTheConsolesOnAFatCardAndOnACopyWithSd)
         slots.push_back(slot.short_name + (slot.has_long_name ? " (long)" : ""));
     EXPECT_EQ(slots, (std::vector<std::string>{".", "..", "TAVRO.GPE", "TAVRO~1.CON (long)", "VERA.TTF"}));
     check_tavro_folder({card.dir + "/TAVRO", {}, true},
-                       "note: TREE is on a FAT file system (fuse.fusefat at " + card.dir +
+                       "note: the folder checked is on a FAT file system (fuse.fusefat at " + card.dir +
                            "), taken as the console's card: names, suffixes and launchers are judged as the "
-                           "console shows them, with " + card.dir + " as /mnt/sd; --no-sd judges them as this "
-                           "machine shows them");
+                           "console shows them, with " + card.dir + " as /mnt/sd; --no-sd judges them as this PC "
+                           "shows them");
 
     // The same folder copied to this machine's file system, as a PC shows it.
     make_dir(copy / "TAVRO");
@@ -419,7 +419,7 @@ TEST(CardCopy, WithoutSdNamesSdWhereTheConsoleWouldLowerTheName)
     TempDir copy;
     copy_of_the_card(copy.path);
     CheckRun run = run_check({copy.path});
-    EXPECT_FALSE(any_holds(run.notes, "TREE is on a FAT file system")) << run.out;
+    EXPECT_FALSE(any_holds(run.notes, "is on a FAT file system")) << run.out;
     EXPECT_EQ(said_of(run, "GAMES/Tetris/TETRIS.GPE"), "no rule");
     EXPECT_EQ(run.warnings,
               (std::vector<std::string>{

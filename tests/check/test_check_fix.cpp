@@ -48,7 +48,7 @@ const std::string NOTEPAD_FIX_LINES =
     "-nes = /mnt/sd/fceu/fceu.gpe\r\n"
     "+.gpe *\r\n"
     "+nes /mnt/sd/fceu/fceu.gpe\r\n"
-    "fixed: tavro.conf: is UTF-16; tavro reads 8-bit text and its rules come out as nonsense: re-encoded it from "
+    "fixed: tavro.conf: is UTF-16 (Notepad's \"Unicode\"); tavro reads one byte a character, so its rules come out as nonsense and on the console no file starts: re-encoded it from "
     "UTF-16 (little-endian, with a byte-order mark) as UTF-8\n"
     "fixed: tavro.conf: line 1: \"#\" begins like a comment, but tavro has no comments: its words are read as "
     "suffixes and launchers, and every pair after them shifts: removed the line \"# my games\"\n"
@@ -177,8 +177,7 @@ TEST(CheckFix, WhatRemainsIsInTheExitStatus)
         EXPECT_EQ(run.exit_code, 1) << run.out;
         EXPECT_EQ(run.warnings,
                   (std::vector<std::string>{
-                      "warning: rule 1 \"gpe ./run-gpe\": ./run-gpe is relative; tavro looks for it in the browsed "
-                      "folder, not on PATH",
+                      "warning: rule 1 \"gpe ./run-gpe\": \"./run-gpe\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
                       "warning: rule 1 \"gpe ./run-gpe\": ./run-gpe is missing"}))
             << run.out;
     }

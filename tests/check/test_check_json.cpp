@@ -401,7 +401,7 @@ TEST(CheckJson, TheDocumentsShowWhatItPrints)
     ASSERT_FALSE(shown.empty());
     std::vector<std::string> printed;
     for (const std::string &line : lines_of(run_check({"--json", "--sd", card.path, card.path}).out))
-        if (line.find("/bin/cat found on this machine") == std::string::npos)
+        if (line.find("/bin/cat found on this PC") == std::string::npos)
             printed.push_back(line);
     std::multiset<std::string> shown_set(shown.begin(), shown.end()), printed_set(printed.begin(), printed.end());
     EXPECT_EQ(shown_set, printed_set);

@@ -60,11 +60,11 @@ const TextCase TEXT_CASES[] = {
     {"an = between suffix and launcher", "gba = /mnt/sd/gpsp/gpsp.gpe\n",
      {separator(1, "="),
       "warning: tavro.conf: line 1: last token \"/mnt/sd/gpsp/gpsp.gpe\" has no partner; tavro ignores it",
-      "warning: rule 1 \"gba =\": = is relative; tavro looks for it in the browsed folder, not on PATH",
+      "warning: rule 1 \"gba =\": \"=\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
       "warning: rule 1 \"gba =\": = is missing"}},
     {"a : between them, on the second line", "run *\ngba : gpsp.gpe\nx y\n",
      {separator(2, ":"), "warning: tavro.conf: line 3: last token \"y\" has no partner; tavro ignores it",
-      "warning: rule 2 \"gba :\": : is relative; tavro looks for it in the browsed folder, not on PATH",
+      "warning: rule 2 \"gba :\": \":\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
       "warning: rule 2 \"gba :\": : is missing"}},
     // An = inside a word is part of a suffix or launcher, as tavro reads it.
     {"an = inside a word", "gba= /mnt/sd/gpsp/gpsp.gpe\n", {}},
@@ -282,8 +282,8 @@ TEST(CheckMistakes, ALongTokenIsCutWhereverItIsPrinted)
     EXPECT_EQ(run.rules, (std::vector<std::string>{"rule 1: txt " + cut, "rule 2: " + glob + " *"}));
     // The folders that lack the launcher are named by the walk.
     const std::string lines[] = {
-        "warning: rule 1 \"txt " + cut + "\": " + cut +
-            " is relative; tavro looks for it in the browsed folder, not on PATH",
+        "warning: rule 1 \"txt " + cut + "\": \"" + cut +
+            "\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
         "warning: rule 2 \"" + glob + " *\": a suffix is matched literally, so \"" + glob +
             "\" matches only names that end in it, star included; write \"" + std::string(60, 's') +
             "... (99 bytes) *\"",

@@ -310,9 +310,9 @@ TEST(ExfatCard, OnFuseblkIsACardTheConsoleCannotRead)
     put_bytes(card.dir + "/tavro/Vera.ttf", read_file(vera_path()));
     CheckRun run = run_check({card.dir});
     EXPECT_EQ(run.warnings, std::vector<std::string>{
-                                "warning: TREE is on exFAT (fuseblk at " + card.dir +
-                                "): the console's kernel cannot read an exFAT card at all, so tavro sees none of it; "
-                                "format the card FAT32"})
+                                "warning: on the console tavro sees nothing of this card: the folder checked is on "
+                                "exFAT (fuseblk at " + card.dir +
+                                "), which the console's kernel cannot read at all; format the card FAT32"})
         << run.out;
     EXPECT_EQ(run.exit_code, 1);
 }

@@ -111,8 +111,8 @@ std::string lone(int n, const std::string &token)
 const std::string MARK = "tavro.conf: starts with a byte-order mark (EF BB BF, as Notepad writes it); tavro takes it "
                          "as the start of rule 1's suffix, which then matches no name";
 const std::string MARK_GONE = MARK + ": removed it";
-const std::string UTF16 = "tavro.conf: is UTF-16; tavro reads 8-bit text and its rules come out as nonsense";
-const std::string NUL = "tavro.conf: holds NUL bytes; tavro reads 8-bit text and its rules come out as nonsense";
+const std::string UTF16 = "tavro.conf: is UTF-16 (Notepad's \"Unicode\"); tavro reads one byte a character, so its rules come out as nonsense and on the console no file starts";
+const std::string NUL = "tavro.conf: holds zero bytes (NUL); tavro reads one byte a character, so its rules come out as nonsense and on the console no file starts";
 const std::string PLAIN_TEXT = ": save it from the editor as plain text (ASCII or UTF-8)";
 const std::string LEFT = ": left as it is, since ";
 const std::string LONE_CR = LEFT + "its line holds a carriage return without a line feed, so where it ends is not sure";

@@ -133,7 +133,8 @@ void take_card_view(const PathMount &mount, CheckPlaces *places);
 // START's places, from its real path, once the view is decided.
 void place_start(const std::string &start, CheckPlaces *places);
 // The note that a FAT mount was taken as the card, or was not since it
-// shows one of its folders, and the warning that TREE is on exFAT.
+// shows one of its folders, and the warning that TREE is on exFAT
+// (a bare fuseblk mount too, where its volume says so).
 void card_findings(const CheckPlaces &places, Findings *findings);
 
 // Entries as the report's data names them: relative to TREE as this PC

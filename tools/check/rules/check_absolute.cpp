@@ -89,11 +89,11 @@ void check_absolute(const LaunchRules *rules, int i, const std::string &mount, c
     if (problem == LAUNCHER_MISSING && check_from_card_top(rules, i, mount, text, findings))
         return;
     if (problem == LAUNCHER_MISSING)
-        note(findings, name + " is not on this machine; not checked (it may be in the console's firmware)",
+        note(findings, name + " is not on this PC; not checked (it may be in the console's firmware)",
              rule_facts("rules.launcher_elsewhere", i, text));
     else if (!problem.empty())
         warn(findings, name + " " + problem, rule_facts("rules.launcher_unusable", i, text));
     else
-        note(findings, name + " found on this machine as an executable file",
+        note(findings, name + " found on this PC as an executable file",
              rule_facts("rules.launcher_found", i, text));
 }

@@ -43,8 +43,9 @@ TextEncoding text_encoding(const std::string &bytes)
 
 std::string encoding_verdict(TextEncoding encoding)
 {
-    return about_file() + (encoding == TEXT_UTF16 ? "is UTF-16" : "holds NUL bytes") +
-           "; tavro reads 8-bit text and its rules come out as nonsense";
+    return about_file() + (encoding == TEXT_UTF16 ? "is UTF-16 (Notepad's \"Unicode\")" : "holds zero bytes (NUL)") +
+           "; tavro reads one byte a character, so its rules come out as nonsense and on the console no file "
+           "starts";
 }
 
 std::string comment_verdict(const RulesToken &start)
