@@ -69,6 +69,8 @@ static CheckRun run_binary(const std::string &binary, const std::vector<std::str
             run.warnings.push_back(line);
         else if (starts_with(line, "note: "))
             run.notes.push_back(line);
+        else if (starts_with(line, "--fix mends "))
+            run.mends = line;
         else if (is_rule_line(line))
             run.rules.push_back(line);
         else

@@ -13,6 +13,7 @@ struct CheckRun {
     std::vector<std::string> files;     // "path: ..." lines
     std::vector<std::string> warnings;  // "warning: ..." lines, prefix kept
     std::vector<std::string> notes;     // "note: ..." lines, prefix kept
+    std::string mends;  // the last line, "--fix mends N of the warnings above: COMMAND", or empty
 };
 
 // The checker built with the tests.

@@ -346,3 +346,23 @@ TEST(RichTextRules, FromTextEditFailWithHowToSaveThemPlain)
               0u)
         << fix.out;
 }
+
+// --- the report's last line -----------------------------------------------------
+
+// Where --fix would mend a warning, the plain report ends with the count
+// and the command to type, the same places given; where not, no line.
+TEST_F(OwnerCard, EndsWithTheFixCommandWhereFixWouldMendAWarning)
+{
+    put_bytes(card.dir + "/tavro/tavro.conf", "*.gpe *\n");
+    CheckRun run = run_check({card.dir});
+    EXPECT_EQ(run.mends, "--fix mends 1 of the warnings above: tavro-check --fix " + card.dir) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - run.mends.size() - 1), run.mends + "\n");
+
+    CheckRun fixed = run_check({"--fix", card.dir});
+    EXPECT_EQ(fixed.exit_code, 1) << fixed.out;  // the leftovers are not --fix's
+    EXPECT_EQ(fixed.mends, "") << fixed.out;
+    CheckRun after = run_check({card.dir});
+    EXPECT_EQ(after.mends, "") << after.out;
+    EXPECT_EQ(said_of(after, "GAMES/PicoDrive.gpe (on the console: games/PicoDrive.gpe)"),
+              "Exec: ./PicoDrive.gpe PicoDrive.gpe");
+}

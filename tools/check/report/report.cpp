@@ -80,6 +80,13 @@ void print_findings(ReportOut *out, const Report &report)
             }
         }
     }
+    // What a plain check ends in where --fix would mend some of it.
+    int mended = 0;
+    for (const Findings *part : all)
+        for (const Finding &finding : *part)
+            mended += finding.level == WARNING && finding.facts.fixable;
+    if (!as_json(out) && !out->fix_command.empty() && mended > 0)
+        put_line(std::string(FIX_MENDS) + std::to_string(mended) + " of the warnings above: " + out->fix_command);
     flush_report();
 }
 
