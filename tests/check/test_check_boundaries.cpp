@@ -166,7 +166,8 @@ TEST(CheckBoundaries, TwentyFindingsOnTavroConfAreAllShownAndTheTwentyFirstIsCou
 TEST(CheckBoundaries, EitherByteOrderMarkOfUtf16IsCalledUtf16)
 {
     const std::string tail = "; tavro reads one byte a character, so its rules come out as nonsense and on the "
-                             "console no file starts: save it as plain text (ASCII or UTF-8)";
+                             "console no file starts; decoded, it reads \"run *\": save it as plain text (ASCII or "
+                             "UTF-8)";
     const std::string utf16 = "warning: tavro.conf: is UTF-16 (Notepad's \"Unicode\")" + tail;
     const std::string nul = "warning: tavro.conf: holds zero bytes (NUL)" + tail;
     struct Encoding {

@@ -288,11 +288,11 @@ static const Card CARDS[] = {
      }},
     {"UTF-16", [](CardSetup *s) {
          add_rules(s->card, std::string("\xFF\xFEr\0u\0n\0 \0*\0\n\0", 14));
-         s->warnings = {"warning: tavro.conf: does not look like a rules file (it holds NUL bytes); tavro reads it "
-                        "all the same, and no rule it makes is likely to match: the first problems follow",
-                        "warning: tavro.conf: is UTF-16 (Notepad's \"Unicode\"); tavro reads one byte a character, so its rules come out as nonsense and on the console no file starts: "
-                        "save it as plain text (ASCII or UTF-8)",
-                        "warning: tavro.conf: line 2: last token \"\\x00\" has no partner; tavro ignores it"};
+         // What tavro makes of it is noise: the one line says it, with
+         // the text as written.
+         s->warnings = {"warning: tavro.conf: is UTF-16 (Notepad's \"Unicode\"); tavro reads one byte a character, "
+                        "so its rules come out as nonsense and on the console no file starts; decoded, it reads "
+                        "\"run *\": save it as plain text (ASCII or UTF-8)"};
      }},
     {"a comment line", [](CardSetup *s) {
          add_rules(s->card, "# my rules\nrun *\n");

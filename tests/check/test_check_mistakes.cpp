@@ -242,10 +242,11 @@ TEST(CheckMistakes, AFileThatIsNoRulesFileGetsNoLineOnItsRules)
     struct Case {
         const char *what;
         std::string text;
+        const char *verdict;  // the one line on the file as a whole
     };
     const Case cases[] = {
-        {"UTF-16", std::string(UTF16, sizeof UTF16 - 1)},
-        {"random bytes", noise},
+        {"UTF-16", std::string(UTF16, sizeof UTF16 - 1), "warning: tavro.conf: is UTF-16"},
+        {"random bytes", noise, "warning: tavro.conf: does not look like a rules file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,8 +256,7 @@ TEST(CheckMistakes, AFileThatIsNoRulesFileGetsNoLineOnItsRules)
         add_rules(card.path, c.text);
         CheckRun run = run_check({card.path});
         ASSERT_FALSE(run.rules.empty()) << run.out;
-        EXPECT_EQ(starting_with(run.warnings, "warning: tavro.conf: does not look like a rules file").size(), 1u)
-            << run.out;
+        EXPECT_EQ(starting_with(run.warnings, c.verdict).size(), 1u) << run.out;
         EXPECT_EQ(starting_with(run.warnings, "warning: rule "), std::vector<std::string>{}) << run.out;
         EXPECT_EQ(starting_with(run.notes, "note: rule "), std::vector<std::string>{}) << run.out;
         EXPECT_EQ(run.exit_code, 1);
