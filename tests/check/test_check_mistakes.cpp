@@ -142,6 +142,8 @@ const std::string CASE_APART = " beside it, which the console's FAT card would t
                                "tells case apart, so tavro does not find it here";
 const std::string WITH_TXT =
     " beside it, with the .txt that Notepad adds and Windows hides, which tavro never opens";
+const std::string EXTENSIONS = " (Windows hides the .txt: in Explorer, View > File name extensions shows it)";
+const std::string READ_RENAMED = "; its rules are checked below as they will read once it is renamed";
 const std::string READ_AS = "note: tavro.conf: spelt Tavro.conf here; the console's FAT ignores case, so tavro "
                             "reads it: checked as tavro.conf";
 
@@ -149,14 +151,15 @@ const NameCase NAME_CASES[] = {
     {"Tavro.conf on this file system", {"Tavro.conf"}, false,
      {MISSING + "Tavro.conf is" + CASE_APART + ": rename it tavro.conf"}, {}, false},
     {"Tavro.conf as the console sees it", {"Tavro.conf"}, true, {}, {READ_AS}, true},
+    // A lone .txt is read as it will be once renamed.
     {"tavro.conf.txt", {"tavro.conf.txt"}, false,
-     {MISSING + "tavro.conf.txt is" + WITH_TXT + ": rename it tavro.conf"}, {}, false},
+     {MISSING + "tavro.conf.txt is" + WITH_TXT + ": rename it tavro.conf" + EXTENSIONS + READ_RENAMED}, {}, true},
     // FAT ignores case, but not the ".txt".
     {"TAVRO.CONF.TXT as the console sees it", {"TAVRO.CONF.TXT"}, true,
-     {MISSING + "TAVRO.CONF.TXT is" + WITH_TXT + ": rename it tavro.conf"}, {}, false},
+     {MISSING + "TAVRO.CONF.TXT is" + WITH_TXT + ": rename it tavro.conf" + EXTENSIONS + READ_RENAMED}, {}, true},
     {"two case variants and a .txt", {"TAVRO.CONF", "Tavro.conf", "tavro.conf.txt"}, false,
      {MISSING + "TAVRO.CONF, Tavro.conf are" + CASE_APART + "; tavro.conf.txt is" + WITH_TXT +
-      ": rename one of them tavro.conf"},
+      ": rename one of them tavro.conf" + EXTENSIONS},
      {},
      false},
     {"Tavro.conf beside tavro.conf", {"tavro.conf", "Tavro.conf"}, true, {}, {}, true},

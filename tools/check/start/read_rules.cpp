@@ -82,7 +82,10 @@ static RulesText scan_again(const CheckPlaces &places, const std::string &name, 
 RulesText read_rules(const CheckPlaces &places, LaunchRules *rules, std::vector<RuleLine> *rule_lines,
                      Findings *findings)
 {
-    std::string name = rules_file_name(places, findings);
+    std::string renamed;
+    std::string name = rules_file_name(places, findings, &renamed);
+    if (name.empty())
+        name = renamed;
     if (name.empty() || !start_file_is_regular(places, name, START_RULES, findings))
         return RulesText();
     std::string printed;

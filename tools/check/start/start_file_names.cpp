@@ -134,7 +134,7 @@ static bool rules_elsewhere(const CheckPlaces &places, Findings *findings)
 // or spelt otherwise but for case, which the console's FAT takes for
 // tavro.conf. A FAT mount here may open it by either spelling (fusefat
 // and the kernel's vfat do), another file system not.
-std::string rules_file_name(const CheckPlaces &places, Findings *findings)
+std::string rules_file_name(const CheckPlaces &places, Findings *findings, std::string *renamed)
 {
     bool console_view = !places.mount.empty();
     bool opens = false;
@@ -151,6 +151,11 @@ std::string rules_file_name(const CheckPlaces &places, Findings *findings)
         beside.push_back(names_are(like.other_case) +
                          " beside it, which the console's FAT card would take for it, but this file system tells "
                          "case apart, so tavro does not find it here");
+    // One such file alone is surely the one meant: its rules are read as
+    // they will be once it is renamed.
+    bool read_txt = renamed != nullptr && like.other_case.empty() && like.with_txt.size() == 1;
+    if (read_txt)
+        *renamed = like.with_txt[0];
     if (!like.with_txt.empty())
         beside.push_back(names_are(like.with_txt) +
                          " beside it, with the .txt that Notepad adds and Windows hides, which tavro never opens");
@@ -159,8 +164,11 @@ std::string rules_file_name(const CheckPlaces &places, Findings *findings)
     if (beside.empty())
         return rules_elsewhere(places, findings) ? "" : RULES_FILE;
     size_t n = like.other_case.size() + like.with_txt.size();
+    std::string extensions = like.with_txt.empty() ? ""
+                             : " (Windows hides the .txt: in Explorer, View > File name extensions shows it)";
     warn(findings, std::string(RULES_FILE) + ": missing; " + NO_FILE_STARTS + ": " + listed(beside, "; ") +
-                       ": rename " + (n == 1 ? "it " : "one of them ") + RULES_FILE,
+                       ": rename " + (n == 1 ? "it " : "one of them ") + RULES_FILE + extensions +
+                       (read_txt ? "; its rules are checked below as they will read once it is renamed" : ""),
          start_file_facts(places, RULES_FILE, "start.rules_misnamed"));
     return "";
 }
