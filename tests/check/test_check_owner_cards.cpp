@@ -70,6 +70,19 @@ TEST_F(OwnerCard, WhoseProgramsNoRuleStartsFails)
                   "warning: GAMES/ (on the console: games/): 2 programs get no rule, \"TETRIS.GPE\" \"PicoDrive.gpe\"; tavro lists them, but "
                   "pressing one does nothing: add the line \"gpe *\" to tavro.conf"}))
         << run.out;
+    EXPECT_EQ(run.mends, "--fix mends 2 of the warnings above: tavro-check --fix " + card.dir + "/tavro " + card.dir);
+
+    // --fix adds the line, which starts them, and every other file keeps
+    // what it had.
+    CheckRun fix = run_check({"--fix", card.dir + "/tavro", card.dir});
+    EXPECT_NE(fix.out.find("\n+gpe *\nfixed: tavro.conf: 3 programs get no rule, so pressing one on the console does "
+                           "nothing: added the line \"gpe *\", which starts them\n"),
+              std::string::npos)
+        << fix.out;
+    EXPECT_EQ(read_file(card.dir + "/tavro/tavro.conf"), "run *\nsh /bin/sh\ntxt /bin/cat\ngpe *\n");
+    CheckRun after = run_check({card.dir + "/tavro", card.dir});
+    EXPECT_EQ(said_of(after, "GAMES/TETRIS.GPE (on the console: games/tetris.gpe)"), "Exec: ./tetris.gpe tetris.gpe");
+    EXPECT_FALSE(any_holds(after.warnings, "pressing it does nothing")) << after.out;
 }
 
 TEST_F(OwnerCard, NamesOtherSystemsLeftoversOnceAFolderAndNeverAdvisesRenamingThem)

@@ -5,6 +5,7 @@
 #include "report/report.h"
 #include "start/start.h"
 #include "walk/walk.h"
+#include "fix/fix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,6 +69,21 @@ static void hint_wrong_level(const CheckPlaces &places, Report *report)
              tree_facts(places, "card.tavro_at_top"));
 }
 
+// The programs no rule takes are mended by --fix where it can add the
+// rule that starts them to the file it leaves.
+static void mark_program_fix(const RulesText &text, const std::vector<CaseChange> &changes, const RuleUses &uses,
+                             Findings *findings)
+{
+    if (uses.unstarted_count == 0 || !text.fix_reads || !text.replaceable)
+        return;
+    RulesFix fix = fix_rules_text(text.bytes, changes);
+    if (program_rule(fix.fixed, uses.unstarted, uses.unstarted_count).empty())
+        return;
+    for (Finding &finding : *findings)
+        if (finding.facts.kind == "walk.program_without_rule")
+            finding.facts.fixable = true;
+}
+
 int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
 {
     Report report;
@@ -90,10 +106,13 @@ int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
     if (console_view && rules_text.rules_file)
         changes = sure_case_changes(&rules, uses);
     mark_case_fixes(changes, uses, &report.walk_findings);
+    mark_program_fix(rules_text, changes, uses, &report.walk_findings);
     // After the record's indexes into the walk's findings are used.
     drop_typeless(places, &report.walk_findings);
     if (pass.case_changes != nullptr)
         *pass.case_changes = changes;
+    if (pass.unstarted != nullptr)
+        *pass.unstarted = uses;
     if (pass.listing)
         print_findings(out, report);
     free_rules(&rules);

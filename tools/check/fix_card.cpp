@@ -48,13 +48,34 @@ static void print_remedies(ReportOut *out, const RulesFix &fix, bool written)
 
 // A check that prints nothing: the names filed by their ends where asked,
 // the case changes the walk finds sure where asked.
-static void quiet_check(const CheckPlaces &places, ReportOut *out, NameEnds *names, std::vector<CaseChange> *changes)
+static void quiet_check(const CheckPlaces &places, ReportOut *out, NameEnds *names, std::vector<CaseChange> *changes,
+                        RuleUses *uses)
 {
     CheckPass quiet;
     quiet.listing = false;
     quiet.names = names;
     quiet.case_changes = changes;
+    quiet.unstarted = uses;
     check_card(places, out, quiet);
+}
+
+// The rule that starts the programs no rule takes, added to the fixed
+// file where that is sure.
+static bool add_program_rule(const RuleUses &uses, RulesFix *fix)
+{
+    std::string rule = program_rule(fix->fixed, uses.unstarted, uses.unstarted_count);
+    if (rule.empty())
+        return false;
+    fix->fixed = with_line(fix->fixed, rule);
+    FixNote note;
+    size_t n = uses.unstarted_count;
+    note.text = std::string(RULES_FILE) + ": " + std::to_string(n) + (n == 1 ? " program gets" : " programs get") +
+                " no rule, so pressing " + (n == 1 ? "it" : "one") + " on the console does nothing: added the line \"" +
+                rule + "\", which starts " + (n == 1 ? "it" : "them");
+    note.facts.kind = "walk.program_without_rule";
+    note.facts.fixable = true;
+    fix->changed.push_back(note);
+    return true;
 }
 
 // The record of what becomes of tavro.conf, spelt `name`, naming it as
@@ -148,26 +169,33 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
         if (!enter_private_start(name, unweighed.fixed, &private_start, &why))
             return cannot_check(why);
         std::vector<CaseChange> changes;
-        quiet_check(places, out, &names, &changes);
+        RuleUses uses;
+        quiet_check(places, out, &names, &changes, &uses);
         fix = fix_rules_text(old_bytes, {}, names);
         bool rewritten = true;
         if (fix.fixed != unweighed.fixed) {
             rewritten = rewrite_private_rules(private_start, fix.fixed, &why);
             if (rewritten)
-                quiet_check(places, out, nullptr, &changes);
+                quiet_check(places, out, nullptr, &changes, &uses);
         }
         if (rewritten && !changes.empty()) {
             fix = fix_rules_text(old_bytes, changes, names);
             rewritten = rewrite_private_rules(private_start, fix.fixed, &why);
+            if (rewritten)
+                quiet_check(places, out, nullptr, nullptr, &uses);
         }
+        if (rewritten && add_program_rule(uses, &fix))
+            rewritten = rewrite_private_rules(private_start, fix.fixed, &why);
         if (!rewritten) {
             leave_private_start(&private_start);
             return cannot_check(why);
         }
     } else {
-        if (!names.ends.empty())
-            quiet_check(places, out, &names, nullptr);
+        // One walk files the names and finds the programs no rule takes.
+        RuleUses uses;
+        quiet_check(places, out, names.ends.empty() ? nullptr : &names, nullptr, &uses);
         fix = fix_rules_text(old_bytes, {}, names);
+        add_program_rule(uses, &fix);
         if (mode == MODE_DIFF && !enter_private_start(name, fix.fixed, &private_start, &why))
             return cannot_check(why);
     }

@@ -31,7 +31,8 @@ set(tavro_check_start capture_stdout.cpp draw_apart.cpp font_file.cpp font_ink.c
 set(tavro_check_walk finish_pending_lines.cpp kind_lines.cpp listing_indexes.cpp match_name.cpp
     other_systems.cpp record_case_spellings.cpp record_matches.cpp record_name_end.cpp record_relative_use.cpp odd_kind.cpp
     read_folder.cpp typeless_entries.cpp visit_file.cpp visit_folder.cpp walk_findings.cpp walk_tree.cpp)
-set(tavro_check_fix fix_rules_text.cpp fix_wording.cpp fixed_text.cpp keep_what_starts.cpp mend_pairs.cpp tell_encoding.cpp
+set(tavro_check_fix fix_rules_text.cpp fix_wording.cpp fixed_text.cpp keep_what_starts.cpp mend_pairs.cpp program_rule.cpp
+    tell_encoding.cpp
     tell_unfixed.cpp tell_words.cpp unified_diff.cpp)
 set(tavro_check_cli choose_start.cpp parse_arguments.cpp resolve_places.cpp usage.cpp)
 foreach(room ${tavro_check_rooms})

@@ -83,6 +83,10 @@ void tell_unstarted_program(Walk *walk, FolderVisit *folder, const std::string &
     // The rule to add takes the name as the console shows it.
     std::string shown = console_name(pc_name);
     std::string end = shown.substr(shown.size() - n + 1);
+    RuleUses &uses = *walk->uses;
+    if (uses.unstarted.size() < UNSTARTED_KEPT)
+        uses.unstarted.push_back(shown);
+    uses.unstarted_count++;
     KindLine *line = kind_line(folder, LINE_NO_RULE, -1, -1, end);
     if (line->count == 0) {
         line->fact = "walk.program_without_rule";
