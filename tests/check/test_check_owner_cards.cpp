@@ -193,6 +193,17 @@ TEST(CardCopyStart, IsFoundUnderTheCopyGiven)
     EXPECT_EQ(run.notes[0], "note: " + copy.path + "/tavro holds tavro.gpe, so the check takes it for the folder "
                             "tavro starts in, and lists every file of " + copy.path);
 
+    // Without tavro.gpe anywhere, the folder that holds tavro.conf, and
+    // the note says which it holds.
+    TempDir bare;
+    make_dir(bare / "mine");
+    add_rules(bare / "mine", "txt /bin/cat\n");
+    add_font(bare / "mine");
+    CheckRun by_rules = run_check({bare.path});
+    ASSERT_FALSE(by_rules.notes.empty()) << by_rules.out;
+    EXPECT_EQ(by_rules.notes[0], "note: " + bare.path + "/mine holds tavro.conf, so the check takes it for the folder "
+                                 "tavro starts in, and lists every file of " + bare.path);
+
     // Off a card, tavro's folder alone is all that is listed: where the
     // copy's top is cannot be told.
     CheckRun alone = run_check({copy / "tavro"});

@@ -85,6 +85,7 @@ extern const char TAVRO_PROGRAM[];  // "tavro.gpe"
 struct StartFound {
     std::string rel;  // the folder under the card, "" for the card itself, without a last "/"
     int depth;        // its names under the card: 0 for the card itself
+    const char *holds;  // what it was found by: "tavro.gpe" or "tavro.conf"
 };
 std::vector<StartFound> find_tavro_starts(const std::string &card);
 // Both lists of that search, each nearest the top first.
@@ -110,6 +111,7 @@ struct CheckPlaces {
     // found under the card given as START (as the card was given, with its
     // path under it), and the card's root taken as TREE.
     std::string start_found;
+    const char *start_found_by = "";  // the file it holds: tavro.gpe, else tavro.conf
     std::string card_given;  // the card, as given
     bool tree_is_card = false;
     // START as the console names it: on the card in the card's view, where

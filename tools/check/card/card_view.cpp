@@ -69,7 +69,7 @@ static void chosen_places(const CheckPlaces &places, Findings *findings)
                             ? ""
                             : " (on the console: " + shown(places.console_start) + ")";
     if (!places.start_found.empty())
-        note(findings, shown(places.start_found) + there + " holds " + TAVRO_PROGRAM +
+        note(findings, shown(places.start_found) + there + " holds " + places.start_found_by +
                            ", so the check takes it for the folder tavro starts in, and lists every file of " +
                            shown(places.card_given),
              tree_facts(places, "card.start_found"));

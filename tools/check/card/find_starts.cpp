@@ -59,9 +59,9 @@ static void search_folder(int fd, const std::string &rel, int depth, StartFiles 
         }
     }
     if (program)
-        found->program.push_back({rel, depth});
+        found->program.push_back({rel, depth, TAVRO_PROGRAM});
     if (rules)
-        found->rules.push_back({rel, depth});
+        found->rules.push_back({rel, depth, RULES_FILE});
     if (depth < START_DEPTH) {
         for (const std::string &name : folders) {
             int sub = openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -46,6 +46,7 @@ int choose_start(CheckOptions *options, CheckPlaces *places)
         options->tree = options->start;
         options->start = joined(options->start, starts[0].rel);
         places->start_found = options->start;
+        places->start_found_by = starts[0].holds;
         return EXIT_CLEAN;
     }
     // START is tavro's folder itself, or holds no tavro at all.
