@@ -43,8 +43,9 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-ttf2.0-dev libfre
     nlohmann-json3-dev)
 # The tests' file-system images (tests/support/fs_images): mkfs.vfat,
 # mtools to write names as cameras do, fusefat, mke2fs and fuse2fs for an
-# ext2 without types, and fusermount to unmount.
-FAT_CARD_PACKAGES=(dosfstools mtools fuse3 fusefat e2fsprogs fuse2fs)
+# ext2 without types, mkfs.exfat and mount.exfat-fuse for exFAT on a loop
+# device (fuseblk, as desktops mount it), and fusermount to unmount.
+FAT_CARD_PACKAGES=(dosfstools mtools fuse3 fusefat e2fsprogs fuse2fs exfatprogs exfat-fuse)
 
 # Starts Xvfb on a free display at 24-bit depth and exports DISPLAY.
 # The server is stopped when the calling script exits.

@@ -69,6 +69,8 @@ static CheckRun run_binary(const std::string &binary, const std::vector<std::str
             run.warnings.push_back(line);
         else if (starts_with(line, "note: "))
             run.notes.push_back(line);
+        else if (starts_with(line, "--fix mends "))
+            run.mends = line;
         else if (is_rule_line(line))
             run.rules.push_back(line);
         else
@@ -100,4 +102,18 @@ std::string said_of(const CheckRun &run, const std::string &path)
         if (starts_with(line, path + ": "))
             return line.substr(path.size() + 2);
     return "";
+}
+
+std::string unwritten(const std::string &fix_lines)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < fix_lines.size()) {
+        size_t end = fix_lines.find('\n', at);
+        end = end == std::string::npos ? fix_lines.size() : end + 1;
+        std::string line = fix_lines.substr(at, end - at);
+        out += line.rfind("fixed: ", 0) == 0 ? "would fix: " + line.substr(7) : line;
+        at = end;
+    }
+    return out;
 }

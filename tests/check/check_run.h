@@ -13,6 +13,7 @@ struct CheckRun {
     std::vector<std::string> files;     // "path: ..." lines
     std::vector<std::string> warnings;  // "warning: ..." lines, prefix kept
     std::vector<std::string> notes;     // "note: ..." lines, prefix kept
+    std::string mends;  // the last line, "--fix mends N of the warnings above: COMMAND", or empty
 };
 
 // The checker built with the tests.
@@ -28,3 +29,7 @@ CheckRun run_checker(const std::string &binary, const std::vector<std::string> &
 // What the checker says of one file: the text after "path: ", or empty
 // when it has no line for it.
 std::string said_of(const CheckRun &run, const std::string &path);
+
+// The fix's lines as a --fix that wrote nothing prints them: each
+// "fixed: " line as "would fix: ".
+std::string unwritten(const std::string &fix_lines);

@@ -47,8 +47,7 @@ void make_fifo(const std::string &path)
         throw std::runtime_error("mkfifo " + path);
 }
 
-const char *const RELATIVE_SHOW = "warning: rule 1 \"txt show\": show is relative; tavro looks for it in the "
-                                  "browsed folder, not on PATH";
+const char *const RELATIVE_SHOW = "warning: rule 1 \"txt show\": \"show\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else";
 
 // --- ten items a line --------------------------------------------------
 
@@ -166,10 +165,11 @@ TEST(CheckBoundaries, TwentyFindingsOnTavroConfAreAllShownAndTheTwentyFirstIsCou
 
 TEST(CheckBoundaries, EitherByteOrderMarkOfUtf16IsCalledUtf16)
 {
-    const std::string tail = "; tavro reads 8-bit text and its rules come out as nonsense: save it as plain text "
-                             "(ASCII or UTF-8)";
-    const std::string utf16 = "warning: tavro.conf: is UTF-16" + tail;
-    const std::string nul = "warning: tavro.conf: holds NUL bytes" + tail;
+    const std::string tail = "; tavro reads one byte a character, so its rules come out as nonsense and on the "
+                             "console no file starts; decoded, it reads \"run *\": save it as plain text (ASCII or "
+                             "UTF-8)";
+    const std::string utf16 = "warning: tavro.conf: is UTF-16 (Notepad's \"Unicode\")" + tail;
+    const std::string nul = "warning: tavro.conf: holds zero bytes (NUL)" + tail;
     struct Encoding {
         const char *what;
         std::string text;
@@ -229,9 +229,9 @@ TEST(CheckBoundaries, OnlyPathsUnderMntSdAreOnTheCard)
     };
     const Launcher cases[] = {
         {"/mnt/sdcard/player", false,
-         "/mnt/sdcard/player is not on this machine; not checked (it may be in the console's firmware)"},
+         "/mnt/sdcard/player is not on this PC; not checked (it may be in the console's firmware)"},
         {"/mnt/sdcard/player", true,
-         "/mnt/sdcard/player is not on this machine; not checked (it may be in the console's firmware)"},
+         "/mnt/sdcard/player is not on this PC; not checked (it may be in the console's firmware)"},
         {"/mnt/sd/player", false, "/mnt/sd/player is on the card; not checked without --sd MOUNT"},
         {"/mnt/sd/player", true, "/mnt/sd/player found on the card, at " + real_path(card.path) + "/player"},
     };

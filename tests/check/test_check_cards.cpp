@@ -288,11 +288,11 @@ static const Card CARDS[] = {
      }},
     {"UTF-16", [](CardSetup *s) {
          add_rules(s->card, std::string("\xFF\xFEr\0u\0n\0 \0*\0\n\0", 14));
-         s->warnings = {"warning: tavro.conf: does not look like a rules file (it holds NUL bytes); tavro reads it "
-                        "all the same, and no rule it makes is likely to match: the first problems follow",
-                        "warning: tavro.conf: is UTF-16; tavro reads 8-bit text and its rules come out as nonsense: "
-                        "save it as plain text (ASCII or UTF-8)",
-                        "warning: tavro.conf: line 2: last token \"\\x00\" has no partner; tavro ignores it"};
+         // What tavro makes of it is noise: the one line says it, with
+         // the text as written.
+         s->warnings = {"warning: tavro.conf: is UTF-16 (Notepad's \"Unicode\"); tavro reads one byte a character, "
+                        "so its rules come out as nonsense and on the console no file starts; decoded, it reads "
+                        "\"run *\": save it as plain text (ASCII or UTF-8)"};
      }},
     {"a comment line", [](CardSetup *s) {
          add_rules(s->card, "# my rules\nrun *\n");
@@ -300,10 +300,10 @@ static const Card CARDS[] = {
          s->warnings = {"warning: tavro.conf: line 1: \"#\" begins like a comment, but tavro has no comments: its "
                         "words are read as suffixes and launchers, and every pair after them shifts: delete the line",
                         "warning: tavro.conf: line 2: last token \"*\" has no partner; tavro ignores it"};
-         s->notes = {"note: rule 1 \"# my\" matches no file under TREE",
-                     "note: rule 1 \"# my\": my is relative; tavro looks for it in the browsed folder, not on PATH",
-                     "note: rule 2 \"rules run\" matches no file under TREE",
-                     "note: rule 2 \"rules run\": run is relative; tavro looks for it in the browsed folder, not on PATH"};
+         s->notes = {"note: rule 1 \"# my\" matches no file in the folder checked",
+                     "note: rule 1 \"# my\": \"my\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
+                     "note: rule 2 \"rules run\" matches no file in the folder checked",
+                     "note: rule 2 \"rules run\": \"run\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else"};
          s->check_notes = true;
      }},
     {"a glob-style suffix", [](CardSetup *s) {
@@ -321,16 +321,16 @@ static const Card CARDS[] = {
     {"a name that ends in a suffix exactly but is an earlier rule's, which is no matter of case", [](CardSetup *s) {
          add_rules(s->card, "run *\nun /bin/sh\n");
          add_program(s->card + "/a.run");
-         s->notes = {"note: rule 2 \"un /bin/sh\" matches no file under TREE",
-                     "note: rule 2 \"un /bin/sh\": /bin/sh found on this machine as an executable file"};
+         s->notes = {"note: rule 2 \"un /bin/sh\" matches no file in the folder checked",
+                     "note: rule 2 \"un /bin/sh\": /bin/sh found on this PC as an executable file"};
          s->check_notes = true;
          s->exit_code = 0;
      }},
     {"a rule that matches no file, which is only a note", [](CardSetup *s) {
          add_rules(s->card, "run *\nogg /bin/cat\n");
          add_program(s->card + "/a.run");
-         s->notes = {"note: rule 2 \"ogg /bin/cat\" matches no file under TREE",
-                     "note: rule 2 \"ogg /bin/cat\": /bin/cat found on this machine as an executable file"};
+         s->notes = {"note: rule 2 \"ogg /bin/cat\" matches no file in the folder checked",
+                     "note: rule 2 \"ogg /bin/cat\": /bin/cat found on this PC as an executable file"};
          s->check_notes = true;
          s->exit_code = 0;
      }},
@@ -366,8 +366,7 @@ static const Card CARDS[] = {
          write_file(s->card + "/sub/deeper/show", "", 0644);
          make_dir(s->card + "/unused");
          // Directories come first, so the deepest folder is walked first.
-         s->warnings = {"warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, "
-                        "not on PATH; found in 1 of the 3 folders that use it",
+         s->warnings = {"warning: rule 1 \"txt show\": \"show\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else; found in 1 of the 3 folders that use it",
                         "warning: rule 1 \"txt show\": sub/deeper/show is not an executable file, show is missing"};
          s->check_notes = true;
      }},
@@ -389,7 +388,7 @@ static const Card CARDS[] = {
      }},
     {"a launcher on the card without --sd", [](CardSetup *s) {
          add_rules(s->card, "ogg /mnt/sd/bin/player\n");
-         s->notes = {"note: rule 1 \"ogg /mnt/sd/bin/player\" matches no file under TREE",
+         s->notes = {"note: rule 1 \"ogg /mnt/sd/bin/player\" matches no file in the folder checked",
                      "note: rule 1 \"ogg /mnt/sd/bin/player\": /mnt/sd/bin/player is on the card; not checked "
                      "without --sd MOUNT"};
          s->check_notes = true;

@@ -55,7 +55,7 @@ TEST(ConsoleNames, WarnsOfARuleThatMatchesOnlyThePCsCapitals)
     EXPECT_EQ(run.warnings,
               std::vector<std::string>{"warning: GAMES/DEMO.GPE (on the console: games/demo.gpe): rule 1 \"GPE *\" "
                                        "matches it only as this PC spells it, DEMO.GPE; the console shows demo.gpe, "
-                                       "which no rule matches: write the suffix in lower case"})
+                                       "which no rule matches: write the rule as \"gpe *\""})
         << run.out;
     EXPECT_EQ(run.exit_code, 1);
 }
@@ -77,8 +77,7 @@ TEST(ConsoleNames, FindsLaunchersOnTheCardWhateverTheirCase)
 
     CheckRun pc = run_check({card.path});
     EXPECT_EQ(pc.warnings, (std::vector<std::string>{
-                               "warning: rule 2 \"ogg play\": play is relative; tavro looks for it in the browsed "
-                               "folder, not on PATH",
+                               "warning: rule 2 \"ogg play\": \"play\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
                                "warning: rule 2 \"ogg play\": play is missing"}))
         << pc.out;
 }
@@ -133,7 +132,7 @@ TEST(TypelessFolders, WarnOnThisMachineAndAreANoteWithSd)
     CheckRun sd = run_check({"--sd", fs.dir, fs.dir});
     EXPECT_EQ(said_of(sd, "games/a.txt"), "Exec: /bin/cat a.txt") << sd.out;
     EXPECT_NE(std::find(sd.notes.begin(), sd.notes.end(),
-                        "note: ./: this machine's mount gives its entries no type; on the console the card's FAT "
+                        "note: ./: this PC's mount gives its entries no type; on the console the card's FAT "
                         "driver gives each its type, so the check takes the type each entry has"),
               sd.notes.end())
         << sd.out;

@@ -47,9 +47,9 @@ static PathMount mount_of(const char *point, const char *fs_type, MountKind kind
 // The note on a FAT mount that shows one of the card's folders.
 static std::string folder_note(const std::string &mount, const std::string &root)
 {
-    return "note: TREE is on a FAT file system (fuse.fusefat at " + mount + "), but that mount shows its folder " +
+    return "note: the folder checked is on a FAT file system (fuse.fusefat at " + mount + "), but that mount shows its folder " +
            root + ", not its root, so it is not taken as the console's card, whose root is /mnt/sd: names and "
-           "launchers are judged as this machine shows them; --sd MOUNT, with MOUNT the card's root, judges them as "
+           "launchers are judged as this PC shows them; --sd MOUNT, with MOUNT the card's root, judges them as "
            "the console shows them";
 }
 
@@ -66,11 +66,11 @@ struct ViewCase {
 
 TEST(CardView, IsTheConsolesOnFatOnlyAndTellsOfExfat)
 {
-    const char *note = "note: TREE is on a FAT file system (vfat at /media/card), taken as the console's card: names, "
+    const char *note = "note: the folder checked is on a FAT file system (vfat at /media/card), taken as the console's card: names, "
                        "suffixes and launchers are judged as the console shows them, with /media/card as /mnt/sd; "
-                       "--no-sd judges them as this machine shows them";
-    const char *exfat = "warning: TREE is on exFAT (exfat at /media/x): the console's kernel cannot read an exFAT "
-                        "card at all, so tavro sees none of it; format the card FAT32";
+                       "--no-sd judges them as this PC shows them";
+    const char *exfat = "warning: on the console tavro sees nothing of this card: the folder checked is on exFAT "
+                        "(exfat at /media/x), which the console's kernel cannot read at all; format the card FAT32";
     const ViewCase cases[] = {
         {"vfat", mount_of("/media/card", "vfat", MOUNT_FAT), "", "/media/card/games", "/media/card", true,
          "/mnt/sd/games", {note}},
@@ -80,8 +80,8 @@ TEST(CardView, IsTheConsolesOnFatOnlyAndTellsOfExfat)
          "", {exfat}},
         {"exFAT under --sd: the warning still", mount_of("/media/x", "fuseblk.exfat", MOUNT_EXFAT), "/media/x",
          "/media/x/games", "/media/x", false, "",
-         {"warning: TREE is on exFAT (fuseblk.exfat at /media/x): the console's kernel cannot read an exFAT card "
-          "at all, so tavro sees none of it; format the card FAT32"}},
+         {"warning: on the console tavro sees nothing of this card: the folder checked is on exFAT (fuseblk.exfat "
+          "at /media/x), which the console's kernel cannot read at all; format the card FAT32"}},
         {"ext4", mount_of("/", "ext4", MOUNT_OTHER), "", "/home/a/card", "", false, "", {}},
         {"--sd wins over a FAT mount", mount_of("/media/card", "vfat", MOUNT_FAT), "/media/card/games",
          "/media/card/games", "/media/card/games", false, "", {}},
@@ -155,9 +155,9 @@ protected:
 
     std::string detected() const
     {
-        return "note: TREE is on a FAT file system (fuse.fusefat at " + card.dir +
+        return "note: the folder checked is on a FAT file system (fuse.fusefat at " + card.dir +
                "), taken as the console's card: names, suffixes and launchers are judged as the console shows them, "
-               "with " + card.dir + " as /mnt/sd; --no-sd judges them as this machine shows them";
+               "with " + card.dir + " as /mnt/sd; --no-sd judges them as this PC shows them";
     }
 };
 
@@ -177,8 +177,8 @@ TEST_F(FatCardView, TakesTheConsolesNamesByItselfAndSaysSo)
     // though rule 4 takes song.mp3.
     EXPECT_EQ(run.warnings, std::vector<std::string>{
                                 "warning: MUSIC/Crazy.MP3 (on the console: music/Crazy.MP3): no rule takes it; rule 4 "
-                                "\"mp3 /bin/cat\" would but for case: tavro compares suffixes case and all; rename it "
-                                "to end in \"mp3\""});
+                                "\"mp3 /bin/cat\" would but for case: tavro compares suffixes case and all; add a rule "
+                                "\"MP3 /bin/cat\" after it, as the suffix as written takes other files"});
     ASSERT_FALSE(run.notes.empty());
     EXPECT_EQ(run.notes[0], detected());
     EXPECT_EQ(std::count(run.notes.begin(), run.notes.end(), detected()), 1);
@@ -201,24 +201,32 @@ TEST_F(FatCardView, WithNoSdGivesNoAdviceThatWouldUndoTheConsolesLowerCase)
                   "warning: GAMES/Tetris/TETRIS.GPE: no rule takes it here; rule 1 \"gpe *\" would but for case, and "
                   "the console shows a bare 8.3 name in capitals in lower case, tetris.gpe" + sd,
                   "warning: MUSIC/Crazy.MP3: no rule takes it; rule 4 \"mp3 /bin/cat\" would but for case: tavro "
-                  "compares suffixes case and all; rename it to end in \"mp3\""}))
+                  "compares suffixes case and all; add a rule \"MP3 /bin/cat\" after it, as the suffix as written "
+                  "takes other files"}))
         << run.out;
     EXPECT_FALSE(any_holds(run.warnings, "write the suffix")) << run.out;
 }
 
 TEST_F(FatCardView, ASuffixInThePCsCapitalsIsFlaggedOnlyInTheConsolesView)
 {
+    // No rule starts the card's two programs, in either view.
+    const std::string no_rule = ": tavro lists this program, but pressing it does nothing: no rule starts it; add the "
+                                "line \"gpe *\" to tavro.conf";
     CheckRun run = check("JPG /bin/cat\n");
-    EXPECT_EQ(run.warnings, std::vector<std::string>{
+    EXPECT_EQ(run.warnings, (std::vector<std::string>{
+                                "warning: GAMES/Tetris/TETRIS.GPE (on the console: games/Tetris/tetris.gpe)" + no_rule,
+                                "warning: GAMES/PicoDrive.gpe (on the console: games/PicoDrive.gpe)" + no_rule,
                                 "warning: DCIM/IMG_0001.JPG (on the console: dcim/img_0001.jpg): rule 1 \"JPG "
                                 "/bin/cat\" matches it only as this PC spells it, IMG_0001.JPG; the console shows "
-                                "img_0001.jpg, which no rule matches: write the suffix in lower case"})
+                                "img_0001.jpg, which no rule matches: write the rule as \"jpg /bin/cat\""}))
         << run.out;
     EXPECT_EQ(run.exit_code, 1);
 
+    // The rule to add is spelt as the console shows the names, here too.
     CheckRun pc = check("JPG /bin/cat\n", {"--no-sd"});
-    EXPECT_EQ(pc.warnings, std::vector<std::string>{}) << pc.out;
-    EXPECT_EQ(pc.exit_code, 0);
+    EXPECT_EQ(pc.warnings, (std::vector<std::string>{"warning: GAMES/Tetris/TETRIS.GPE" + no_rule,
+                                                     "warning: GAMES/PicoDrive.gpe" + no_rule}))
+        << pc.out;
 }
 
 TEST_F(FatCardView, FindsLaunchersAsFatDoesAndNamesThemAsTheCardSpellsThem)
@@ -240,7 +248,7 @@ TEST_F(FatCardView, AnExplicitSdWins)
     // /mnt/sd/tetris, and the FAT mount above it is not told of.
     add_rules(start.path, "gpe /mnt/sd/tetris/tetris.gpe\n");
     CheckRun run = run_check({"--sd", card.dir + "/GAMES", start.path, card.dir + "/GAMES"});
-    EXPECT_FALSE(any_holds(run.notes, "TREE is on a FAT file system")) << run.out;
+    EXPECT_FALSE(any_holds(run.notes, "is on a FAT file system")) << run.out;
     EXPECT_TRUE(has_line(run.notes, "note: rule 1 \"gpe /mnt/sd/tetris/tetris.gpe\": /mnt/sd/tetris/tetris.gpe found "
                                     "on the card, at " + card.dir + "/GAMES/Tetris/TETRIS.GPE"))
         << run.out;
@@ -290,7 +298,7 @@ TEST_F(FatCardView, ABindMountOfOneOfItsFoldersIsNotTakenForTheCard)
 // capitals): the console starts tavro in /mnt/sd/tavro, opens vera.ttf
 // as Vera.ttf and TAVRO.CONF as tavro.conf, and shows tavro.gpe.
 struct TavroFolder {
-    std::string start;                 // START and TREE
+    std::string start;                 // START and TREE: the folder alone, not the card
     std::vector<std::string> options;  // before them
     bool detected;                     // the FAT mount is taken by itself
 };
@@ -299,6 +307,7 @@ static void check_tavro_folder(const TavroFolder &place, const std::string &dete
 {
     SCOPED_TRACE(place.start);
     std::vector<std::string> args = place.options;
+    args.push_back(place.start);
     args.push_back(place.start);
     CheckRun run = run_check(args);
     EXPECT_EQ(run.rules, std::vector<std::string>{"rule 1: gpe *"}) << run.out;
@@ -352,10 +361,10 @@ TEST(TavroFolderInCapitals, IsTheConsolesOnAFatCardAndOnACopyWithSd)
         slots.push_back(slot.short_name + (slot.has_long_name ? " (long)" : ""));
     EXPECT_EQ(slots, (std::vector<std::string>{".", "..", "TAVRO.GPE", "TAVRO~1.CON (long)", "VERA.TTF"}));
     check_tavro_folder({card.dir + "/TAVRO", {}, true},
-                       "note: TREE is on a FAT file system (fuse.fusefat at " + card.dir +
+                       "note: the folder checked is on a FAT file system (fuse.fusefat at " + card.dir +
                            "), taken as the console's card: names, suffixes and launchers are judged as the "
-                           "console shows them, with " + card.dir + " as /mnt/sd; --no-sd judges them as this "
-                           "machine shows them");
+                           "console shows them, with " + card.dir + " as /mnt/sd; --no-sd judges them as this PC "
+                           "shows them");
 
     // The same folder copied to this machine's file system, as a PC shows it.
     make_dir(copy / "TAVRO");
@@ -400,8 +409,8 @@ TEST(CardCopy, WithSdSpeaksWithOneVoiceOfFilesThatMayRun)
               "Exec: ./tetris.gpe tetris.gpe");
     EXPECT_EQ(run.warnings, std::vector<std::string>{
                                 "warning: MUSIC/Crazy.MP3 (on the console: music/Crazy.MP3): no rule takes it; rule 3 "
-                                "\"mp3 /bin/cat\" would but for case: tavro compares suffixes case and all; rename it "
-                                "to end in \"mp3\""})
+                                "\"mp3 /bin/cat\" would but for case: tavro compares suffixes case and all; add a rule "
+                                "\"MP3 /bin/cat\" after it, as the suffix as written takes other files"})
         << run.out;
 }
 
@@ -410,7 +419,7 @@ TEST(CardCopy, WithoutSdNamesSdWhereTheConsoleWouldLowerTheName)
     TempDir copy;
     copy_of_the_card(copy.path);
     CheckRun run = run_check({copy.path});
-    EXPECT_FALSE(any_holds(run.notes, "TREE is on a FAT file system")) << run.out;
+    EXPECT_FALSE(any_holds(run.notes, "is on a FAT file system")) << run.out;
     EXPECT_EQ(said_of(run, "GAMES/Tetris/TETRIS.GPE"), "no rule");
     EXPECT_EQ(run.warnings,
               (std::vector<std::string>{
@@ -420,7 +429,8 @@ TEST(CardCopy, WithoutSdNamesSdWhereTheConsoleWouldLowerTheName)
                   "warning: GAMES/gpsp.gpe: no execute permission, but rule 1 \"gpe *\" runs it itself; tavro prints "
                   "its Exec line and nothing starts",
                   "warning: MUSIC/Crazy.MP3: no rule takes it; rule 3 \"mp3 /bin/cat\" would but for case: tavro "
-                  "compares suffixes case and all; rename it to end in \"mp3\""}))
+                  "compares suffixes case and all; add a rule \"MP3 /bin/cat\" after it, as the suffix as written "
+                  "takes other files"}))
         << run.out;
 }
 

@@ -48,7 +48,7 @@ const std::string NOTEPAD_FIX_LINES =
     "-nes = /mnt/sd/fceu/fceu.gpe\r\n"
     "+.gpe *\r\n"
     "+nes /mnt/sd/fceu/fceu.gpe\r\n"
-    "fixed: tavro.conf: is UTF-16; tavro reads 8-bit text and its rules come out as nonsense: re-encoded it from "
+    "fixed: tavro.conf: is UTF-16 (Notepad's \"Unicode\"); tavro reads one byte a character, so its rules come out as nonsense and on the console no file starts: re-encoded it from "
     "UTF-16 (little-endian, with a byte-order mark) as UTF-8\n"
     "fixed: tavro.conf: line 1: \"#\" begins like a comment, but tavro has no comments: its words are read as "
     "suffixes and launchers, and every pair after them shifts: removed the line \"# my games\"\n"
@@ -147,7 +147,7 @@ TEST(CheckFix, ATavroConfWithOtherNamesIsRefusedWithTheReason)
         CheckRun fix = run_check({"--fix", card.start, card.tree});
         EXPECT_EQ(fix.exit_code, 2) << fix.out;
         // What the fix would be is shown all the same, then why not.
-        EXPECT_EQ(fix.out, NOTEPAD_FIX_LINES + o.line + "\n");
+        EXPECT_EQ(fix.out, unwritten(NOTEPAD_FIX_LINES) + o.line + "\n");
         EXPECT_TRUE(same_folder(before, folder_state(card.start))) << names_in(folder_state(card.start));
     }
 }
@@ -177,8 +177,7 @@ TEST(CheckFix, WhatRemainsIsInTheExitStatus)
         EXPECT_EQ(run.exit_code, 1) << run.out;
         EXPECT_EQ(run.warnings,
                   (std::vector<std::string>{
-                      "warning: rule 1 \"gpe ./run-gpe\": ./run-gpe is relative; tavro looks for it in the browsed "
-                      "folder, not on PATH",
+                      "warning: rule 1 \"gpe ./run-gpe\": \"./run-gpe\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
                       "warning: rule 1 \"gpe ./run-gpe\": ./run-gpe is missing"}))
             << run.out;
     }
@@ -406,7 +405,7 @@ TEST(CheckFix, AReadOnlyTavroConfIsNotWritten)
         FolderState before = folder_state(card.start);
         CheckRun fix = run_check({"--fix", card.start, card.tree}, as_nobody);
         EXPECT_EQ(fix.exit_code, 2) << fix.out;
-        EXPECT_EQ(fix.out, NOTEPAD_FIX_LINES + "tavro.conf not written: it is read-only; make it writable (chmod u+w, "
+        EXPECT_EQ(fix.out, unwritten(NOTEPAD_FIX_LINES) + "tavro.conf not written: it is read-only; make it writable (chmod u+w, "
                                                "or clear its read-only attribute) and run --fix again.\n");
         EXPECT_TRUE(same_folder(before, folder_state(card.start))) << names_in(folder_state(card.start));
     }

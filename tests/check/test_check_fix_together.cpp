@@ -112,9 +112,9 @@ enum Other { OTHER_KEPT_OUT, OTHER_CHANGED, OTHER_NOTHING_TO_FIX, OTHER_FALSE };
 
 Other other_run(const Ended &run)
 {
-    if (run.exit_code() == 2 && run.out == FIX_LINES + AT_WORK)
+    if (run.exit_code() == 2 && run.out == unwritten(FIX_LINES) + AT_WORK)
         return OTHER_KEPT_OUT;
-    if (run.exit_code() == 2 && run.out == FIX_LINES + CHANGED)
+    if (run.exit_code() == 2 && run.out == unwritten(FIX_LINES) + CHANGED)
         return OTHER_CHANGED;
     if (run.exit_code() == 0 && starts(run.out, "Nothing to fix in tavro.conf.\n" + FIXED_REPORT))
         return OTHER_NOTHING_TO_FIX;
@@ -167,7 +167,7 @@ TEST(CheckFixTogether, AFixAtWorkKeepsASecondOneOut)
     EXPECT_EQ(before.count("tavro.conf.tavro-check-new"), 1u) << names_in(before);
     CheckRun second = run_check({"--fix", card.start, card.tree});
     EXPECT_EQ(second.exit_code, 2) << second.out;
-    EXPECT_EQ(second.out, FIX_LINES + AT_WORK);
+    EXPECT_EQ(second.out, unwritten(FIX_LINES) + AT_WORK);
     EXPECT_TRUE(same_folder(before, folder_state(card.start))) << names_in(folder_state(card.start));
     std::string err;
     ChildResult rest = first.finish(&err);

@@ -113,7 +113,21 @@ std::vector<Json> checked_both_ways(const std::vector<std::string> &args, const 
     EXPECT_EQ(data.exit_code, plain.exit_code);
     EXPECT_EQ(data.err, plain.err);
     std::vector<Json> records = records_of(data);
-    EXPECT_EQ(plain_lines(records), lines_of(plain.out));
+    // The plain report's last line, on what --fix would mend, is the
+    // text's alone: the data tells it by each finding's "fixable".
+    std::vector<std::string> text = lines_of(plain.out);
+    size_t fixable = 0;
+    for (const Json &record : records)
+        fixable += record["type"] == "finding" && record["level"] == "warning" && record["fixable"] == true;
+    if (!plain.mends.empty()) {
+        EXPECT_EQ(text.back(), plain.mends);
+        EXPECT_EQ(plain.mends.rfind("--fix mends " + std::to_string(fixable) + " of the warnings above: "
+                                    "tavro-check --fix ", 0), 0u) << plain.mends;
+        text.pop_back();
+    } else {
+        EXPECT_EQ(fixable, 0u) << plain.out;
+    }
+    EXPECT_EQ(plain_lines(records), text);
     if (records.empty() || records.back()["type"] != "end") {
         ADD_FAILURE() << "the last line is no end record:\n" << data.out;
         return records;
@@ -401,7 +415,7 @@ TEST(CheckJson, TheDocumentsShowWhatItPrints)
     ASSERT_FALSE(shown.empty());
     std::vector<std::string> printed;
     for (const std::string &line : lines_of(run_check({"--json", "--sd", card.path, card.path}).out))
-        if (line.find("/bin/cat found on this machine") == std::string::npos)
+        if (line.find("/bin/cat found on this PC") == std::string::npos)
             printed.push_back(line);
     std::multiset<std::string> shown_set(shown.begin(), shown.end()), printed_set(printed.begin(), printed.end());
     EXPECT_EQ(shown_set, printed_set);

@@ -103,7 +103,7 @@ TEST(KindLines, HundredsOfCamerasNamesUnderACapitalSuffixAreOneLine)
               std::vector<std::string>{"warning: DCIM/ (on the console: dcim/): rule 1 \"JPG /bin/cat\" matches 240 "
                                        "files only as this PC spells them, " + joined(names, 10) +
                                        " and 230 more; the console shows their names in lower case, which no rule "
-                                       "matches: write the suffix in lower case"})
+                                       "matches: write the rule as \"jpg /bin/cat\""})
         << run.out;
     EXPECT_EQ(run.files.size(), 242u);
 }

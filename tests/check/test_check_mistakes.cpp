@@ -60,11 +60,11 @@ const TextCase TEXT_CASES[] = {
     {"an = between suffix and launcher", "gba = /mnt/sd/gpsp/gpsp.gpe\n",
      {separator(1, "="),
       "warning: tavro.conf: line 1: last token \"/mnt/sd/gpsp/gpsp.gpe\" has no partner; tavro ignores it",
-      "warning: rule 1 \"gba =\": = is relative; tavro looks for it in the browsed folder, not on PATH",
+      "warning: rule 1 \"gba =\": \"=\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
       "warning: rule 1 \"gba =\": = is missing"}},
     {"a : between them, on the second line", "run *\ngba : gpsp.gpe\nx y\n",
      {separator(2, ":"), "warning: tavro.conf: line 3: last token \"y\" has no partner; tavro ignores it",
-      "warning: rule 2 \"gba :\": : is relative; tavro looks for it in the browsed folder, not on PATH",
+      "warning: rule 2 \"gba :\": \":\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
       "warning: rule 2 \"gba :\": : is missing"}},
     // An = inside a word is part of a suffix or launcher, as tavro reads it.
     {"an = inside a word", "gba= /mnt/sd/gpsp/gpsp.gpe\n", {}},
@@ -142,6 +142,8 @@ const std::string CASE_APART = " beside it, which the console's FAT card would t
                                "tells case apart, so tavro does not find it here";
 const std::string WITH_TXT =
     " beside it, with the .txt that Notepad adds and Windows hides, which tavro never opens";
+const std::string EXTENSIONS = " (Windows hides the .txt: in Explorer, View > File name extensions shows it)";
+const std::string READ_RENAMED = "; its rules are checked below as they will read once it is renamed";
 const std::string READ_AS = "note: tavro.conf: spelt Tavro.conf here; the console's FAT ignores case, so tavro "
                             "reads it: checked as tavro.conf";
 
@@ -149,14 +151,15 @@ const NameCase NAME_CASES[] = {
     {"Tavro.conf on this file system", {"Tavro.conf"}, false,
      {MISSING + "Tavro.conf is" + CASE_APART + ": rename it tavro.conf"}, {}, false},
     {"Tavro.conf as the console sees it", {"Tavro.conf"}, true, {}, {READ_AS}, true},
+    // A lone .txt is read as it will be once renamed.
     {"tavro.conf.txt", {"tavro.conf.txt"}, false,
-     {MISSING + "tavro.conf.txt is" + WITH_TXT + ": rename it tavro.conf"}, {}, false},
+     {MISSING + "tavro.conf.txt is" + WITH_TXT + ": rename it tavro.conf" + EXTENSIONS + READ_RENAMED}, {}, true},
     // FAT ignores case, but not the ".txt".
     {"TAVRO.CONF.TXT as the console sees it", {"TAVRO.CONF.TXT"}, true,
-     {MISSING + "TAVRO.CONF.TXT is" + WITH_TXT + ": rename it tavro.conf"}, {}, false},
+     {MISSING + "TAVRO.CONF.TXT is" + WITH_TXT + ": rename it tavro.conf" + EXTENSIONS + READ_RENAMED}, {}, true},
     {"two case variants and a .txt", {"TAVRO.CONF", "Tavro.conf", "tavro.conf.txt"}, false,
      {MISSING + "TAVRO.CONF, Tavro.conf are" + CASE_APART + "; tavro.conf.txt is" + WITH_TXT +
-      ": rename one of them tavro.conf"},
+      ": rename one of them tavro.conf" + EXTENSIONS},
      {},
      false},
     {"Tavro.conf beside tavro.conf", {"tavro.conf", "Tavro.conf"}, true, {}, {}, true},
@@ -242,10 +245,11 @@ TEST(CheckMistakes, AFileThatIsNoRulesFileGetsNoLineOnItsRules)
     struct Case {
         const char *what;
         std::string text;
+        const char *verdict;  // the one line on the file as a whole
     };
     const Case cases[] = {
-        {"UTF-16", std::string(UTF16, sizeof UTF16 - 1)},
-        {"random bytes", noise},
+        {"UTF-16", std::string(UTF16, sizeof UTF16 - 1), "warning: tavro.conf: is UTF-16"},
+        {"random bytes", noise, "warning: tavro.conf: does not look like a rules file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,8 +259,7 @@ TEST(CheckMistakes, AFileThatIsNoRulesFileGetsNoLineOnItsRules)
         add_rules(card.path, c.text);
         CheckRun run = run_check({card.path});
         ASSERT_FALSE(run.rules.empty()) << run.out;
-        EXPECT_EQ(starting_with(run.warnings, "warning: tavro.conf: does not look like a rules file").size(), 1u)
-            << run.out;
+        EXPECT_EQ(starting_with(run.warnings, c.verdict).size(), 1u) << run.out;
         EXPECT_EQ(starting_with(run.warnings, "warning: rule "), std::vector<std::string>{}) << run.out;
         EXPECT_EQ(starting_with(run.notes, "note: rule "), std::vector<std::string>{}) << run.out;
         EXPECT_EQ(run.exit_code, 1);
@@ -282,8 +285,8 @@ TEST(CheckMistakes, ALongTokenIsCutWhereverItIsPrinted)
     EXPECT_EQ(run.rules, (std::vector<std::string>{"rule 1: txt " + cut, "rule 2: " + glob + " *"}));
     // The folders that lack the launcher are named by the walk.
     const std::string lines[] = {
-        "warning: rule 1 \"txt " + cut + "\": " + cut +
-            " is relative; tavro looks for it in the browsed folder, not on PATH",
+        "warning: rule 1 \"txt " + cut + "\": \"" + cut +
+            "\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
         "warning: rule 2 \"" + glob + " *\": a suffix is matched literally, so \"" + glob +
             "\" matches only names that end in it, star included; write \"" + std::string(60, 's') +
             "... (99 bytes) *\"",

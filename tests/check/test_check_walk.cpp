@@ -67,7 +67,7 @@ TEST(CleanCard, ListsEveryFileWithItsCommandWarnsOfNothingAndExitsZero)
     }, &lines);
     for (const std::string &line : lines)
         expected += line + "\n";
-    expected += "note: rule 2 \"txt /bin/cat\": /bin/cat found on this machine as an executable file\n"
+    expected += "note: rule 2 \"txt /bin/cat\": /bin/cat found on this PC as an executable file\n"
                 "note: rule 3 \"ogg /mnt/sd/apps/player\": /mnt/sd/apps/player found on the card, at " +
                 real_path(card.path) + "/apps/player\n";
     EXPECT_EQ(run.out, expected);
@@ -149,7 +149,7 @@ static const std::string CUT = std::string(100, 'n') + "... (120 bytes)";
 static const std::string CUT_124 = std::string(100, 'n') + "... (124 bytes)";
 static const std::string SELF_RUN = ", but rule 1 \"run *\" runs ";
 static const std::string NOTHING_STARTS = "; tavro prints its Exec line and nothing starts";
-static const std::string CAT_FOUND = "note: rule 1 \"txt /bin/cat\": /bin/cat found on this machine as an executable file";
+static const std::string CAT_FOUND = "note: rule 1 \"txt /bin/cat\": /bin/cat found on this PC as an executable file";
 // The launcher is a token: cut past sixty characters.
 static const std::string CARD_LAUNCHER = "/mnt/sd/" + std::string(52, 'n') + "... (134 bytes)";
 static const std::string GPE_RULE = "rule 1 \"gpe " + CARD_LAUNCHER + "\"";
@@ -199,7 +199,7 @@ static const LongNameCase LONG_NAME_CASES[] = {
              names += " \"" + std::string(100, 'n') + "... (" + std::to_string(all[i].name.size()) + " bytes)\"";
          return {"warning: big/: 257 entries with . and ..; tavro shows the first 255 that readdir returns and drops "
                  "2:" + names,
-                 "note: rule 1 \"run *\" matches no file under TREE"};
+                 "note: rule 1 \"run *\" matches no file in the folder checked"};
      },
      {}},
     {"a file a rule takes but for case", "txt /bin/cat\n", false,
@@ -217,8 +217,7 @@ static const LongNameCase LONG_NAME_CASES[] = {
          write_file(card + "/" + LONG + "/a.txt", "");
      },
      [](const std::string &) -> Lines {
-         return {"warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, not "
-                 "on PATH",
+         return {"warning: rule 1 \"txt show\": \"show\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else",
                  "warning: rule 1 \"txt show\": " + CUT + "/show is missing"};
      },
      {{CUT + "/a.txt", "Exec: show a.txt"}}},
@@ -235,7 +234,7 @@ static const LongNameCase LONG_NAME_CASES[] = {
      [](const std::string &card) -> Lines {
          return {"warning: " + GPE_RULE + ": " + CARD_LAUNCHER + " is missing (looked for at " +
                      real_path(card) + "/" + CUT + "/x.gpe)",
-                 "note: " + GPE_RULE + " matches no file under TREE"};
+                 "note: " + GPE_RULE + " matches no file in the folder checked"};
      },
      {}},
     {"a launcher found on the card", "gpe /mnt/sd/" + LONG + "/x.gpe\n", true,
@@ -327,8 +326,7 @@ TEST(CheckWalk, ReadsTheRulesInStartAndWalksTree)
     EXPECT_EQ(run.files, files) << run.out;
     EXPECT_EQ(run.warnings,
               (std::vector<std::string>{
-                  "warning: rule 1 \"txt show\": show is relative; tavro looks for it in the browsed folder, not on "
-                  "PATH; found in 1 of the 2 folders that use it",
+                  "warning: rule 1 \"txt show\": \"show\" does not start with \"/\", so tavro looks for it in the folder being browsed, and nowhere else; found in 1 of the 2 folders that use it",
                   "warning: rule 1 \"txt show\": show is missing"}));
     EXPECT_EQ(run.notes, std::vector<std::string>{});
     EXPECT_EQ(run.exit_code, 1);

@@ -111,8 +111,8 @@ std::string lone(int n, const std::string &token)
 const std::string MARK = "tavro.conf: starts with a byte-order mark (EF BB BF, as Notepad writes it); tavro takes it "
                          "as the start of rule 1's suffix, which then matches no name";
 const std::string MARK_GONE = MARK + ": removed it";
-const std::string UTF16 = "tavro.conf: is UTF-16; tavro reads 8-bit text and its rules come out as nonsense";
-const std::string NUL = "tavro.conf: holds NUL bytes; tavro reads 8-bit text and its rules come out as nonsense";
+const std::string UTF16 = "tavro.conf: is UTF-16 (Notepad's \"Unicode\"); tavro reads one byte a character, so its rules come out as nonsense and on the console no file starts";
+const std::string NUL = "tavro.conf: holds zero bytes (NUL); tavro reads one byte a character, so its rules come out as nonsense and on the console no file starts";
 const std::string PLAIN_TEXT = ": save it from the editor as plain text (ASCII or UTF-8)";
 const std::string LEFT = ": left as it is, since ";
 const std::string LONE_CR = LEFT + "its line holds a carriage return without a line feed, so where it ends is not sure";
@@ -492,3 +492,45 @@ TEST(FixRules, ItsLinesAreBoundedAndCounted)
 }
 
 }  // namespace
+
+// --- the rule added for programs no rule takes -------------------------------
+
+// Added only where the new last pair surely takes the programs and only
+// them: whole pairs with room for one more, nothing left that shifts
+// them, no suffix that takes a program or would but for case.
+TEST(ProgramRule, IsAddedOnlyWhereItSurelyStartsThePrograms)
+{
+    const std::vector<std::string> programs = {"tetris.gpe", "pico.gpe"};
+    struct Case {
+        const char *what;
+        std::string fixed;
+        std::vector<std::string> names;
+        size_t count;
+        std::string rule;
+    };
+    std::string ten;
+    for (int i = 0; i < 10; i++)
+        ten += "s" + std::to_string(i) + " *\n";
+    const Case cases[] = {
+        {"the demo rules", "run *\nsh /bin/sh\ntxt /bin/cat\n", programs, 2, "gpe *"},
+        {"an empty file", "", programs, 2, "gpe *"},
+        {"names in capitals", "run *\n", {"TETRIS.GPE"}, 1, "GPE *"},
+        {"two spellings", "run *\n", {"a.gpe", "b.GPE"}, 2, ""},
+        {"more programs than were kept", "run *\n", programs, 3, ""},
+        {"ten rules already", ten, programs, 2, ""},
+        {"a lone last token", "run *\nsh\n", programs, 2, ""},
+        {"a comment left", "# mine\nrun *\n", programs, 2, ""},
+        {"a separator left", "run = *\n", programs, 2, ""},
+        {"a suffix that takes them", "pe *\n", programs, 2, ""},
+        {"one that would but for case", "PE *\n", programs, 2, ""},
+        {"a glob left", "x*y *\n", programs, 2, ""},
+        {"rich text", "{\\rtf1 run *}\n", programs, 2, ""},
+        {"no programs", "run *\n", {}, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(program_rule(c.fixed, c.names, c.count), c.rule);
+    }
+    EXPECT_EQ(with_line("run *\r\nsh /bin/sh", "gpe *"), "run *\r\nsh /bin/sh\r\ngpe *\r\n");
+    EXPECT_EQ(with_line("run *\n", "gpe *"), "run *\ngpe *\n");
+}

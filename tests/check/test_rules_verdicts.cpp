@@ -160,6 +160,15 @@ void hold_verdicts(const std::string &bytes, std::set<std::string> *seen)
             EXPECT_FALSE(f.facts.fixable) << f.text;
         return;
     }
+    // Rich text: the check says that alone (scan_rules_text), and the
+    // fixer leaves the whole file, saying so once.
+    if (is_rtf(decoded.text)) {
+        ASSERT_EQ(fix.not_fixed.size(), 1u);
+        EXPECT_EQ(fix.not_fixed[0].facts.kind, "rules.rtf");
+        EXPECT_TRUE(fix.changed.empty());
+        EXPECT_EQ(fix.fixed, bytes);
+        return;
+    }
     // Re-encoded from UTF-16, the fixer reads the text the bytes hold, as
     // the check of them once re-encoded does.
     bool utf16 = !decoded.utf16.empty();

@@ -254,6 +254,42 @@ bool fat_image_put(const std::string &image, const std::string &path, const std:
     return put;
 }
 
+bool fat_image_label(const std::string &image, const std::string &label, MountTrouble *t)
+{
+    return run_mtool("mlabel", {"::" + label}, image, t);
+}
+
+// --- exFAT on fuseblk ------------------------------------------------------
+
+LoopDevice::~LoopDevice()
+{
+    if (!dev.empty())
+        run_program({find_program("losetup"), "-d", dev}, "/");
+}
+
+bool mount_exfat_image(const std::string &work, LoopDevice *loop, FuseMount *m, MountTrouble *t)
+{
+    if (no_fuse(t))
+        return false;
+    std::string mkfs = find_program("mkfs.exfat"), fuse = find_program("mount.exfat-fuse");
+    std::string losetup = find_program("losetup");
+    if (mkfs.empty() || fuse.empty() || losetup.empty())
+        return trouble(t, required(), "no mkfs.exfat (exfatprogs), mount.exfat-fuse (exfat-fuse) or losetup to "
+                                      "mount an exFAT image; scripts/test installs them");
+    std::string image = work + "/exfat.img";
+    if (!make_empty_file(image, FAT_IMAGE_BYTES))
+        return trouble(t, true, "cannot make " + image);
+    ChildResult made = run_tool({mkfs, image}, work);
+    if (made.exit_code() != 0)
+        return trouble(t, true, "mkfs.exfat failed: " + made.out);
+    // A container may have no loop devices, or no right to attach one.
+    ChildResult attached = run_tool({losetup, "-f", "--show", image}, work);
+    if (attached.exit_code() != 0)
+        return trouble(t, false, "cannot attach a loop device here: " + attached.out);
+    loop->dev = attached.out.substr(0, attached.out.find('\n'));
+    return mount_with({fuse, loop->dev}, work + "/exfat", m, t);
+}
+
 // --- reading a FAT32 folder's directory entries --------------------------
 
 namespace {

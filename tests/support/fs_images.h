@@ -54,6 +54,10 @@ bool fat_image_mkdir(const std::string &image, const std::string &path, MountTro
 bool fat_image_put(const std::string &image, const std::string &path, const std::string &bytes,
                    MountTrouble *trouble);
 
+// The volume label, as a PC's formatting tool writes it: fusefat lists
+// it as an empty file in the root.
+bool fat_image_label(const std::string &image, const std::string &label, MountTrouble *trouble);
+
 // One name of a folder in the image, read from its directory entries.
 struct FatSlot {
     std::string short_name;  // the 8.3 entry, as "README.TXT"
@@ -66,6 +70,23 @@ std::vector<FatSlot> fat_image_slots(const std::string &image, const std::string
 
 // Mounts the image at dir (made if missing) with fusefat, writable.
 bool mount_fat_image(const std::string &image, const std::string &dir, FuseMount *mount, MountTrouble *trouble);
+
+// --- exFAT on fuseblk ------------------------------------------------------
+
+// A loop device attached to an image; detached when the object goes,
+// after the mount on it (declare it first).
+struct LoopDevice {
+    std::string dev;
+    LoopDevice() = default;
+    ~LoopDevice();
+    LoopDevice(const LoopDevice &) = delete;
+    LoopDevice &operator=(const LoopDevice &) = delete;
+};
+// Makes work/exfat.img (mkfs.exfat), attaches it to a loop device and
+// mounts it at work/exfat with mount.exfat-fuse, which mountinfo lists as
+// a bare "fuseblk", as many desktops mount an exFAT card. Skips without
+// loop devices or the right to attach one.
+bool mount_exfat_image(const std::string &work, LoopDevice *loop, FuseMount *mount, MountTrouble *trouble);
 
 // --- ext2 without d_type -------------------------------------------------
 

@@ -357,7 +357,10 @@ export function sorted(lines) {
 // A line whose lists (folders, names) come in walk order, with each list
 // sorted: the page walks in the browser's order.
 export function orderFree(line) {
-    // A folder's line of several names quotes them one after another.
+    // A folder's line of several names quotes them one after another; of
+    // more than it names, the first ten are readdir's, which differs from
+    // one file system to the next: only their count is held.
+    line = line.replace(/"[^"]*"(?: "[^"]*"){9} and (\d+) more/g, (all, more) => "(10 names) and " + more + " more");
     line = line.replace(/"[^"]*"(?: "[^"]*")+/g, (names) => names.match(/"[^"]*"/g).sort().join(" "));
     const comma = line.indexOf(", ");
     if (comma < 0)

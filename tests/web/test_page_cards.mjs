@@ -19,7 +19,7 @@ const started = await startBrowser();
 after(() => stopBrowser(started));
 
 const utf16 = (text) => Buffer.from("\ufeff" + text, "utf16le");
-const MACHINE_NOTE = / on this machine/;
+const MACHINE_NOTE = / on this PC|is outside the card, which is all the page reads/;
 const FONT_WARNING = /^warning: Vera\.ttf: SDL_ttf cannot open it/;
 
 // Every card: the page's findings and file lines against the command
@@ -105,12 +105,12 @@ function assertSameReport(shown, cli, card) {
     const findings = (lines) => sorted(lines.map(orderFree));
     assert.deepEqual(findings(shown.warnings), findings(cli.warnings), "the warnings");
     assert.deepEqual(findings(withoutMachineNotes(shown.notes)), findings(withoutMachineNotes(cli.notes)), "the notes");
-    // A launcher outside the card: the command line looks on this machine,
-    // the page says it cannot.
+    // A launcher outside the card: the command line looks on this PC, the
+    // page says it cannot.
     assert.deepEqual(sorted(shown.notes.filter((l) => MACHINE_NOTE.test(l)).map(launcherOf)),
         sorted(cli.notes.filter((l) => MACHINE_NOTE.test(l)).map(launcherOf)));
     for (const line of shown.notes.filter((l) => MACHINE_NOTE.test(l)))
-        assert.match(line, /is not on this machine; not checked \(it may be in the console's firmware\)$/);
+        assert.match(line, /is outside the card, which is all the page reads; not checked \(it may be in the console's firmware\)$/);
     assert.deepEqual(shown.counts, [`(${cli.warnings.length})`, `(${cli.notes.length})`, `(${cli.files.length})`,
         `(${cli.rules.length})`]);
     assert.match(shown.mapping, new RegExp(`is /mnt/sd on the console; tavro starts in /mnt/sd${card.start ? "/" + card.start : ""}\\.$`));
@@ -199,7 +199,8 @@ describe("a card with tavro in two folders", { skip: started.skip }, () => {
             const page = opened.page;
             assert.equal(await page.$eval("#starts", (e) => e.hidden), false, "the choice is offered");
             const labels = await page.$$eval("#start-choices label", (ls) => ls.map((l) => l.textContent));
-            assert.deepEqual(sorted(labels), ["/mnt/sd/old/tavro", "/mnt/sd/tavro"]);
+            // Nearest the card's top first: an old copy lies deeper.
+            assert.deepEqual(labels, ["/mnt/sd/tavro", "/mnt/sd/old/tavro"]);
             // The first choice has the focus; arrows move the choice, Tab
             // reaches the button, Enter presses it.
             for (let i = 0; i < labels.length; i++) {

@@ -16,6 +16,9 @@ struct CheckPass {
     // When set, the walk files every name in it by the ends it asks for,
     // for --fix to keep what starts today.
     NameEnds *names = nullptr;
+    // When set, it gets what the walk found each rule used for, and the
+    // programs no rule takes, for --fix.
+    RuleUses *unstarted = nullptr;
 };
 
 // The report printed to `out`. The exit status: EXIT_WARNINGS with any

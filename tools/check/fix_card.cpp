@@ -20,9 +20,8 @@
 static const char FIXED_REPORT[] = "The card as it is now:";
 static const char DIFF_REPORT[] = "Nothing written (--diff). The card as --fix would leave it:";
 
-// What the fix does, before anything is written: the diff, then each
-// remedy and each problem left as it is.
-static void print_fix(ReportOut *out, const std::string &old_bytes, const RulesFix &fix)
+// What the fix does, before anything is written: the diff.
+static void print_fix_diff(ReportOut *out, const std::string &old_bytes, const RulesFix &fix)
 {
     if (fix.fixed != old_bytes)
         write_rules_diff(old_bytes, fix.fixed, fix.utf16 ? &fix.utf16_text : nullptr,
@@ -31,11 +30,17 @@ static void print_fix(ReportOut *out, const std::string &old_bytes, const RulesF
         print_unchanged(out, UNCHANGED_CLEAN, std::string("Nothing to fix in ") + RULES_FILE + ".");
     else
         print_unchanged(out, UNCHANGED_NOT_SURE, std::string("Nothing in ") + RULES_FILE + " is sure to fix.");
+}
+
+// Each remedy and each problem left as it is; the remedies as made only
+// where `written` (--fix wrote the file, or --diff shows what it would).
+static void print_remedies(ReportOut *out, const RulesFix &fix, bool written)
+{
     const std::string file = std::string(RULES_FILE) + ": ";
     for (const FixNote &note : fix.changed)
-        print_remedy(out, {true, note.facts.line, note.text});
+        print_remedy(out, {true, note.facts.line, note.text, written});
     if (fix.more_changed > 0)
-        print_remedy(out, {true, 0, file + "and " + std::to_string(fix.more_changed) + " more remedies"});
+        print_remedy(out, {true, 0, file + "and " + std::to_string(fix.more_changed) + " more remedies", written});
     for (const FixNote &note : fix.not_fixed)
         print_remedy(out, {false, note.facts.line, note.text});
     if (fix.more_not_fixed > 0)
@@ -44,13 +49,34 @@ static void print_fix(ReportOut *out, const std::string &old_bytes, const RulesF
 
 // A check that prints nothing: the names filed by their ends where asked,
 // the case changes the walk finds sure where asked.
-static void quiet_check(const CheckPlaces &places, ReportOut *out, NameEnds *names, std::vector<CaseChange> *changes)
+static void quiet_check(const CheckPlaces &places, ReportOut *out, NameEnds *names, std::vector<CaseChange> *changes,
+                        RuleUses *uses)
 {
     CheckPass quiet;
     quiet.listing = false;
     quiet.names = names;
     quiet.case_changes = changes;
+    quiet.unstarted = uses;
     check_card(places, out, quiet);
+}
+
+// The rule that starts the programs no rule takes, added to the fixed
+// file where that is sure.
+static bool add_program_rule(const RuleUses &uses, RulesFix *fix)
+{
+    std::string rule = program_rule(fix->fixed, uses.unstarted, uses.unstarted_count);
+    if (rule.empty())
+        return false;
+    fix->fixed = with_line(fix->fixed, rule);
+    FixNote note;
+    size_t n = uses.unstarted_count;
+    note.text = std::string(RULES_FILE) + ": " + std::to_string(n) + (n == 1 ? " program gets" : " programs get") +
+                " no rule, so pressing " + (n == 1 ? "it" : "one") + " on the console does nothing: added the line \"" +
+                rule + "\", which starts " + (n == 1 ? "it" : "them");
+    note.facts.kind = "walk.program_without_rule";
+    note.facts.fixable = true;
+    fix->changed.push_back(note);
+    return true;
 }
 
 // The record of what becomes of tavro.conf, spelt `name`, naming it as
@@ -144,31 +170,39 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
         if (!enter_private_start(name, unweighed.fixed, &private_start, &why))
             return cannot_check(why);
         std::vector<CaseChange> changes;
-        quiet_check(places, out, &names, &changes);
+        RuleUses uses;
+        quiet_check(places, out, &names, &changes, &uses);
         fix = fix_rules_text(old_bytes, {}, names);
         bool rewritten = true;
         if (fix.fixed != unweighed.fixed) {
             rewritten = rewrite_private_rules(private_start, fix.fixed, &why);
             if (rewritten)
-                quiet_check(places, out, nullptr, &changes);
+                quiet_check(places, out, nullptr, &changes, &uses);
         }
         if (rewritten && !changes.empty()) {
             fix = fix_rules_text(old_bytes, changes, names);
             rewritten = rewrite_private_rules(private_start, fix.fixed, &why);
+            if (rewritten)
+                quiet_check(places, out, nullptr, nullptr, &uses);
         }
+        if (rewritten && add_program_rule(uses, &fix))
+            rewritten = rewrite_private_rules(private_start, fix.fixed, &why);
         if (!rewritten) {
             leave_private_start(&private_start);
             return cannot_check(why);
         }
     } else {
-        if (!names.ends.empty())
-            quiet_check(places, out, &names, nullptr);
+        // One walk files the names and finds the programs no rule takes.
+        RuleUses uses;
+        quiet_check(places, out, names.ends.empty() ? nullptr : &names, nullptr, &uses);
         fix = fix_rules_text(old_bytes, {}, names);
+        add_program_rule(uses, &fix);
         if (mode == MODE_DIFF && !enter_private_start(name, fix.fixed, &private_start, &why))
             return cannot_check(why);
     }
-    print_fix(out, old_bytes, fix);
+    print_fix_diff(out, old_bytes, fix);
     if (mode == MODE_DIFF) {
+        print_remedies(out, fix, true);
         bool changes = fix.fixed != old_bytes;
         WriteLine write = write_line(places, name, changes ? WRITE_WOULD_WRITE : WRITE_NOT_NEEDED);
         if (changes)
@@ -182,6 +216,9 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
     leave_private_start(&private_start);
     WriteLine write = write_line(places, name, WRITE_NOT_NEEDED);
     write_fix(name, old_bytes, fix.fixed, &write);
+    // A card that took nothing (read-only, full, in the way) is told so by
+    // each remedy, never "fixed".
+    print_remedies(out, fix, write.result == WRITE_WRITTEN || write.result == WRITE_NOT_NEEDED);
     print_write(out, write);
     if (write.result == WRITE_REFUSED || write.result == WRITE_FAILED) {
         flush_report();

@@ -10,10 +10,35 @@
 #include "fix_card.h"
 #include "cli/cli.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+
+// An argument as a shell reads it back: in single quotes where it holds
+// anything but plain path characters.
+static std::string shell_word(const std::string &arg)
+{
+    bool plain = !arg.empty();
+    for (char c : arg)
+        plain = plain && (isalnum(static_cast<unsigned char>(c)) || strchr("/._-+,=:@%", c) != nullptr);
+    if (plain)
+        return arg;
+    std::string quoted = "'";
+    for (char c : arg)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The same command line with --fix, as the owner would type it.
+static std::string fix_command(int argc, char **argv)
+{
+    std::string command = "tavro-check --fix";
+    for (int i = 1; i < argc; i++)
+        command += " " + shell_word(argv[i]);
+    return command;
+}
 
 int main(int argc, char **argv)
 {
@@ -28,7 +53,7 @@ int main(int argc, char **argv)
     std::string why;
     if (!parse_arguments(argc, argv, &options, &why))
         return usage(why);
-    if (resolve_places(options, &places) != EXIT_CLEAN)
+    if (choose_start(&options, &places) != EXIT_CLEAN || resolve_places(options, &places) != EXIT_CLEAN)
         return EXIT_UNUSABLE;
     // tavro opens Vera.ttf and tavro.conf by their bare names in the
     // folder it starts in; so does the check, and load_rules prints
@@ -38,6 +63,8 @@ int main(int argc, char **argv)
     begin_report();
     ReportOut out;
     out.form = options.form;
+    if (options.mode == MODE_CHECK)
+        out.fix_command = fix_command(argc, argv);
     int status = options.mode != MODE_CHECK ? fix_card(places, options.mode, &out) : check_card(places, &out);
     return print_end(&out, status);
 }

@@ -19,21 +19,22 @@ set(tavro_check_dir ${CMAKE_CURRENT_LIST_DIR})
 set(tavro_check_rooms text report card write rules start walk fix cli)
 set(tavro_check_text ascii_lower.cpp exec_line.cpp listed.cpp shortened.cpp shown.cpp)
 set(tavro_check_report json_lines.cpp json_string.cpp report.cpp)
-set(tavro_check_card card_view.cpp console_name.cpp entry_facts.cpp find_mount.cpp mount_kind.cpp read_mount_line.cpp
+set(tavro_check_card card_view.cpp console_name.cpp entry_facts.cpp find_mount.cpp find_starts.cpp mount_kind.cpp read_mount_line.cpp
     stat_case_blind.cpp)
 set(tavro_check_write back_up_rules.cpp leftover_temporary.cpp lock_folder.cpp read_back.cpp refusal_of.cpp
     replace_lines.cpp replace_rules_file.cpp whole_files.cpp write_new_file.cpp)
 set(tavro_check_rules_text decode_rules_bytes.cpp judge_rule.cpp rules_reading.cpp rules_wording.cpp)
-set(tavro_check_rules check_absolute.cpp check_relative.cpp check_rules.cpp check_slash.cpp check_use.cpp
+set(tavro_check_rules check_absolute.cpp check_card_paths.cpp check_relative.cpp check_rules.cpp check_slash.cpp check_use.cpp
     launcher_kind.cpp rules_text_findings.cpp scan_rules_text.cpp sure_case_changes.cpp text_fix.cpp)
 set(tavro_check_start capture_stdout.cpp draw_apart.cpp font_file.cpp font_ink.cpp leftovers.cpp read_regular_file.cpp
     read_rules.cpp rules_read_limit.cpp start_file_names.cpp)
 set(tavro_check_walk finish_pending_lines.cpp kind_lines.cpp listing_indexes.cpp match_name.cpp
-    record_case_spellings.cpp record_matches.cpp record_name_end.cpp record_relative_use.cpp odd_kind.cpp
+    other_systems.cpp record_case_spellings.cpp record_matches.cpp record_name_end.cpp record_relative_use.cpp odd_kind.cpp
     read_folder.cpp typeless_entries.cpp visit_file.cpp visit_folder.cpp walk_findings.cpp walk_tree.cpp)
-set(tavro_check_fix fix_rules_text.cpp fix_wording.cpp fixed_text.cpp keep_what_starts.cpp mend_pairs.cpp tell_encoding.cpp
+set(tavro_check_fix fix_rules_text.cpp fix_wording.cpp fixed_text.cpp keep_what_starts.cpp mend_pairs.cpp program_rule.cpp
+    tell_encoding.cpp
     tell_unfixed.cpp tell_words.cpp unified_diff.cpp)
-set(tavro_check_cli parse_arguments.cpp resolve_places.cpp usage.cpp)
+set(tavro_check_cli choose_start.cpp parse_arguments.cpp resolve_places.cpp usage.cpp)
 foreach(room ${tavro_check_rooms})
   list(TRANSFORM tavro_check_${room} PREPEND ${tavro_check_dir}/${room}/)
 endforeach()

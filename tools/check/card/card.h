@@ -8,6 +8,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 const char *const CONSOLE_CARD = "/mnt/sd";
 
@@ -28,6 +29,7 @@ struct PathMount {
     std::string root;
     std::string fs_type;
     MountKind kind = MOUNT_OTHER;
+    std::string source;  // the device or image, or what the driver calls it
 };
 
 // 1 and the line's fields, or 0 when the line is not a mountinfo line
@@ -55,7 +57,8 @@ bool path_within(const std::string &path, const std::string &folder, std::string
 int find_mount_in(const std::string &mountinfo, const std::string &path, PathMount *mount);
 
 // The same with this process's /proc/self/mountinfo; -1 also when it
-// cannot be read.
+// cannot be read. A bare "fuseblk" mount is exFAT where its block device's
+// boot sector says so.
 int find_mount(const std::string &path, PathMount *mount);
 
 // The name as the console's FAT driver shows it: a name that fits the 8.3
@@ -65,6 +68,31 @@ std::string console_name(const std::string &name);
 // ASCII letters. 0 with st filled, or an errno value; `found` gets the
 // path with each part spelt as on the card.
 int stat_case_blind(int dirfd, const std::string &path, struct stat *st, std::string *found);
+
+// --- Where tavro starts on a card ------------------------------------------
+// What tavro-check and tavro-desktop do when given a card, not the folder
+// tavro starts in: they look for it as the page does.
+//
+// find_tavro_starts(card): the folders at most three levels under the
+// folder `card` (itself included) that hold tavro.gpe, or where none does,
+// those that hold tavro.conf, either found by name whatever its case, as
+// the console's FAT finds it. Symlinks are not followed, and the folders
+// other systems make on a card (.Trashes, System Volume Information, ...)
+// are not entered. Nearest the top first, then in byte order of their
+// paths; empty where the card holds neither file (or cannot be read).
+// One result is where tavro starts; several are to be put to the owner.
+extern const char TAVRO_PROGRAM[];  // "tavro.gpe"
+struct StartFound {
+    std::string rel;  // the folder under the card, "" for the card itself, without a last "/"
+    int depth;        // its names under the card: 0 for the card itself
+    const char *holds;  // what it was found by: "tavro.gpe" or "tavro.conf"
+};
+std::vector<StartFound> find_tavro_starts(const std::string &card);
+// Both lists of that search, each nearest the top first.
+struct StartFiles {
+    std::vector<StartFound> program, rules;  // folders holding tavro.gpe, and tavro.conf
+};
+StartFiles find_start_files(const std::string &card);
 
 // The places as the check goes through them.
 struct CheckPlaces {
@@ -79,6 +107,13 @@ struct CheckPlaces {
     bool tree_mount_known = false;
     std::string console_tree;  // TREE as the console names it
     std::string start;         // START's real path; empty where it has none
+    // What the command line chose, where it was not given: tavro's folder
+    // found under the card given as START (as the card was given, with its
+    // path under it), and the card's root taken as TREE.
+    std::string start_found;
+    const char *start_found_by = "";  // the file it holds: tavro.gpe, else tavro.conf
+    std::string card_given;  // the card, as given
+    bool tree_is_card = false;
     // START as the console names it: on the card in the card's view, where
     // START lies on it (else empty), this machine's path in its own view.
     std::string console_start;
@@ -100,7 +135,8 @@ void take_card_view(const PathMount &mount, CheckPlaces *places);
 // START's places, from its real path, once the view is decided.
 void place_start(const std::string &start, CheckPlaces *places);
 // The note that a FAT mount was taken as the card, or was not since it
-// shows one of its folders, and the warning that TREE is on exFAT.
+// shows one of its folders, and the warning that TREE is on exFAT
+// (a bare fuseblk mount too, where its volume says so).
 void card_findings(const CheckPlaces &places, Findings *findings);
 
 // Entries as the report's data names them: relative to TREE as this PC

@@ -1,7 +1,9 @@
 #include "card/card.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool path_within(const std::string &path, const std::string &folder, std::string *inside)
@@ -41,6 +43,7 @@ int find_mount_in(const std::string &mountinfo, const std::string &path, PathMou
         mount->root = line.root;
         mount->fs_type = line.fs_type;
         mount->kind = mount_kind(line.fs_type);
+        mount->source = line.source;
     }
     return found ? 1 : 0;
 }
@@ -76,10 +79,29 @@ static bool read_mountinfo(std::string *text)
     return ok;
 }
 
+// A FUSE driver of a block device ("fuseblk", as mount.exfat-fuse and
+// ntfs-3g mount it) names no file system: the volume's boot sector does.
+// Only a block device is opened, for reading, and only its first bytes
+// are read; where it cannot be, the kind stays unknown.
+static MountKind volume_kind(const std::string &source)
+{
+    int fd = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return MOUNT_OTHER;
+    struct stat st;
+    char boot[11];
+    bool read_it = fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && pread(fd, boot, sizeof boot, 0) == sizeof boot;
+    close(fd);
+    return read_it && memcmp(boot + 3, "EXFAT   ", 8) == 0 ? MOUNT_EXFAT : MOUNT_OTHER;
+}
+
 int find_mount(const std::string &path, PathMount *mount)
 {
     std::string text;
     if (!read_mountinfo(&text))
         return -1;
-    return find_mount_in(text, path, mount);
+    int found = find_mount_in(text, path, mount);
+    if (found == 1 && mount->fs_type == "fuseblk")
+        mount->kind = volume_kind(mount->source);
+    return found;
 }

@@ -18,6 +18,7 @@ struct CheckOptions {
     int mode = MODE_CHECK;  // a CheckMode
     std::string start;   // START as given: holds tavro.conf and Vera.ttf
     std::string tree;    // TREE as given: the folder walked (START by default)
+    bool tree_given = false;  // TREE was on the command line
     std::string mount;   // --sd MOUNT, or empty
     bool no_sd = false;  // --no-sd: this machine's view, wherever TREE lies
     int form = FORM_PLAIN;  // a ReportForm: --json or --format=json for the data
@@ -31,6 +32,14 @@ bool parse_arguments(int argc, char **argv, CheckOptions *options, std::string *
 // standard error: START is not a readable folder, TREE or MOUNT is not a
 // folder, or TREE is not on the card at MOUNT.
 int resolve_places(const CheckOptions &options, CheckPlaces *places);
+
+// Where TREE was not given: a START that holds no tavro is taken for the
+// card, and tavro's folder under it for START (find_tavro_starts), the
+// card for TREE; a START that is tavro's folder on a card (--sd, or a FAT
+// mount) takes the card's root for TREE. `places` gets what was chosen,
+// for the report's note. EXIT_UNUSABLE, with the folders on standard
+// error, where tavro is in several.
+int choose_start(CheckOptions *options, CheckPlaces *places);
 
 // What is wrong with the arguments, then the usage, on standard error:
 // EXIT_UNUSABLE.

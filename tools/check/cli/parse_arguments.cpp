@@ -97,5 +97,6 @@ bool parse_arguments(int argc, char **argv, CheckOptions *options, std::string *
         return false;
     options->start = places[0];
     options->tree = places.size() == 2 ? places[1] : places[0];
+    options->tree_given = places.size() == 2;
     return true;
 }

@@ -47,6 +47,14 @@ const size_t FIX_LINES_MOST = RULES_LINES_MOST;
 // done or why not, at most `most_lines` of each kind (the rest counted).
 RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes,
                         const NameEnds &names = NameEnds(), size_t most_lines = FIX_LINES_MOST);
+// The rule that starts the console programs no rule takes ("gpe *", as
+// the names spell their end), to add at the end of the fixed text, where
+// that is sure; "" where not. `unstarted` are their names as the console
+// shows them, the first of `count`: not sure where some were not kept.
+std::string program_rule(const std::string &fixed, const std::vector<std::string> &unstarted, size_t count);
+// The text with the line added at its end, in its own line ending.
+std::string with_line(const std::string &text, const std::string &line);
+
 // The ends fix_rules_text weighs the card's names by (NameEnds::ends).
 std::vector<std::string> ends_to_weigh(const std::string &bytes);
 

@@ -55,6 +55,14 @@ RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> 
     work.decoded = decode_rules_bytes(bytes);
     if (!work.decoded.not_sure.empty())
         return not_text(&work, case_changes);
+    if (is_rtf(work.decoded.text)) {
+        tell(&work, false, "rules.rtf", 0, rtf_verdict() + ": left as it is, since its plain text is not sure");
+        tell_case_left(&work, case_changes);
+        RulesFix fix;
+        fix.fixed = bytes;
+        fix.not_fixed = by_line(work.not_fixed, work.most_lines, &fix.more_not_fixed);
+        return fix;
+    }
     work.reading = read_rules_text(work.decoded.text, EVERY_TOKEN);
     // Comment lines cut from above a line that begins like a mark would
     // make the file begin with it: the whole file is left.

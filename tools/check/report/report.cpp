@@ -80,6 +80,13 @@ void print_findings(ReportOut *out, const Report &report)
             }
         }
     }
+    // What a plain check ends in where --fix would mend some of it.
+    int mended = 0;
+    for (const Findings *part : all)
+        for (const Finding &finding : *part)
+            mended += finding.level == WARNING && finding.facts.fixable;
+    if (!as_json(out) && !out->fix_command.empty() && mended > 0)
+        put_line(std::string(FIX_MENDS) + std::to_string(mended) + " of the warnings above: " + out->fix_command);
     flush_report();
 }
 
@@ -107,7 +114,7 @@ void print_unchanged(ReportOut *out, int why, const std::string &text)
 
 void print_remedy(ReportOut *out, const RemedyLine &remedy)
 {
-    std::string text = (remedy.fixed ? "fixed: " : "not fixed: ") + remedy.text;
+    std::string text = (!remedy.fixed ? "not fixed: " : remedy.written ? "fixed: " : "would fix: ") + remedy.text;
     if (as_json(out))
         json_remedy(out, remedy, text);
     else

@@ -64,6 +64,9 @@ struct ReportOut {
     int warnings = 0, notes = 0, files = 0;
     std::string record;  // a JSON line being made, kept for its buffer
     std::vector<std::string> write_lines;  // the writer's, once printed
+    // The command that runs --fix on the same places, for the plain
+    // report's last line where --fix would mend a warning; empty for none.
+    std::string fix_command;
 };
 
 // A file's line of the listing, as the walk finds it: its parts borrowed
@@ -90,7 +93,9 @@ enum Unchanged {
 struct RemedyLine {
     bool fixed;
     int line;          // of tavro.conf, counted from 1; 0 for the whole file
-    std::string text;  // without its "fixed: " or "not fixed: "
+    std::string text;  // without its "fixed: ", "would fix: " or "not fixed: "
+    // A remedy of a --fix whose file was not written: "would fix: ".
+    bool written = true;
 };
 // What became of the fixed file.
 enum WriteResult {
@@ -120,6 +125,9 @@ void print_rule_lines(ReportOut *out, const Report &report);
 void print_file_line(ReportOut *out, const FileLine &line);
 // stdout flushed, the error kept where it fails, for print_end to tell.
 void flush_report();
+// The start of the plain report's last line where --fix would mend some
+// of its warnings: "--fix mends N of the warnings above: COMMAND".
+const char FIX_MENDS[] = "--fix mends ";
 // The findings, after the walk; stdout flushed.
 void print_findings(ReportOut *out, const Report &report);
 // The fix, before the check that follows it: the diff (`diff -u`'s text,

@@ -64,6 +64,15 @@ static void find_on_card(const std::string &name, const std::string &launcher, c
         note(findings, name + " found on the card, " + where, told);
 }
 
+// An absolute launcher off the card, where it cannot be found: the page
+// reads the card alone, the command line this PC as well.
+#ifdef __EMSCRIPTEN__
+static const char NOT_FOUND_ELSEWHERE[] =
+    " is outside the card, which is all the page reads; not checked (it may be in the console's firmware)";
+#else
+static const char NOT_FOUND_ELSEWHERE[] = " is not on this PC; not checked (it may be in the console's firmware)";
+#endif
+
 void check_absolute(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
                     Findings *findings)
 {
@@ -86,12 +95,14 @@ void check_absolute(const LaunchRules *rules, int i, const std::string &mount, c
     struct stat st = {};
     int error = stat(launcher.c_str(), &st) == 0 ? 0 : errno;
     std::string problem = launcher_problem(error, st, false);
+    if (problem == LAUNCHER_MISSING && check_from_card_top(rules, i, mount, text, findings))
+        return;
     if (problem == LAUNCHER_MISSING)
-        note(findings, name + " is not on this machine; not checked (it may be in the console's firmware)",
+        note(findings, name + NOT_FOUND_ELSEWHERE,
              rule_facts("rules.launcher_elsewhere", i, text));
     else if (!problem.empty())
         warn(findings, name + " " + problem, rule_facts("rules.launcher_unusable", i, text));
     else
-        note(findings, name + " found on this machine as an executable file",
+        note(findings, name + " found on this PC as an executable file",
              rule_facts("rules.launcher_found", i, text));
 }

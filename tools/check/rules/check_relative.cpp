@@ -11,8 +11,9 @@ void check_relative(const LaunchRules *rules, int i, const RuleUse &use, const R
     for (const RelativeUse &folder : use.relative_uses)
         if (!folder.there)
             lacking.push_back(folder.text);
-    std::string words = rule_name(rules, i) + ": " + shortened(rules->launchers[i]) +
-                       " is relative; tavro looks for it in the browsed folder, not on PATH";
+    std::string words = rule_name(rules, i) + ": \"" + shortened(rules->launchers[i]) +
+                       "\" does not start with \"/\", so tavro looks for it in the folder being browsed, and "
+                       "nowhere else";
     size_t uses = use.relative_uses.size();
     if (lacking.empty()) {
         note(findings, words + (uses == 0 ? "" : "; found in every folder that uses it"),

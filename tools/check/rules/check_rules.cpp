@@ -37,7 +37,7 @@ void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::stri
         else
             check_use(rules, i, uses.by_rule[i], text, case_mended(sure, i, text), findings);
         const char *launcher = rules->launchers[i];
-        if (runs_itself(launcher))
+        if (runs_itself(launcher) || check_windows_path(rules, i, mount, text, findings))
             continue;
         if (is_relative(launcher))
             check_relative(rules, i, uses.by_rule[i], text, findings);

@@ -37,5 +37,5 @@ void check_use(const LaunchRules *rules, int i, const RuleUse &use, const RulesT
                            CASE_COUNTS + "; write the suffix as the name ends",
              rule_facts("rules.case", i, text, case_mended));
     else
-        note(findings, rule_name(rules, i) + " matches no file under TREE", rule_facts("rules.unused", i, text));
+        note(findings, rule_name(rules, i) + " matches no file in the folder checked", rule_facts("rules.unused", i, text));
 }

@@ -33,6 +33,8 @@ struct RulesText {
     // Whether tavro-check --fix reads the file as this check did, and the
     // writer would replace it.
     bool fix_reads = false, replaceable = false;
+    // The bytes read, where --fix reads them as this check did.
+    std::string bytes;
 };
 
 // "*": the file is run as a program.
@@ -64,7 +66,8 @@ struct RelativeUse {
 // walk's findings.
 struct PendingLine {
     size_t finding;
-    bool lowered;  // a case hint on names the console shows in lower case
+    bool lowered;     // a case hint on names the console shows in lower case
+    std::string end;  // else the end of the names that the suffix matches but for case
 };
 
 // An end of names that a suffix matches but for case, as the names spell
@@ -103,7 +106,13 @@ struct RuleUse {
 
 struct RuleUses {
     RuleUse by_rule[MAX_RULES];
+    // The console programs no rule takes, not even but for case: their
+    // names as the console shows them, the first UNSTARTED_KEPT, and how
+    // many there are.
+    std::vector<std::string> unstarted;
+    size_t unstarted_count = 0;
 };
+const size_t UNSTARTED_KEPT = 64;
 
 // The problems of tavro.conf's second reading, a bounded number of them
 // (fewer for what plainly is no rules file): the encoding, comment lines

@@ -190,6 +190,9 @@ std::string mark_verdict();
 enum TextEncoding { TEXT_8BIT, TEXT_UTF16, TEXT_NUL };
 TextEncoding text_encoding(const std::string &bytes);
 std::string encoding_verdict(TextEncoding encoding);
+// Rich text, as TextEdit saves by default: "{\\rtf" first.
+bool is_rtf(const std::string &text);
+std::string rtf_verdict();
 std::string comment_verdict(const RulesToken &start);
 std::string separator_verdict(const RulesToken &separator);
 // The token that stops the reading, `index` in it.

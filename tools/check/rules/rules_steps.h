@@ -51,3 +51,11 @@ void check_absolute(const LaunchRules *rules, int i, const std::string &mount, c
                     Findings *findings);
 // A relative launcher, in every folder that uses it.
 void check_relative(const LaunchRules *rules, int i, const RuleUse &use, const RulesText &text, Findings *findings);
+// A launcher written from the card's top without /mnt/sd ("/fceu/fceu.gpe"),
+// in the card's view where the card has it: true with its warning.
+bool check_from_card_top(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
+                         Findings *findings);
+// A launcher written as a Windows path (a "\\" or a drive letter): true with
+// its warning, and the line to write where the card's view finds it.
+bool check_windows_path(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
+                        Findings *findings);

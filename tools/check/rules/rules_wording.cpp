@@ -43,8 +43,9 @@ TextEncoding text_encoding(const std::string &bytes)
 
 std::string encoding_verdict(TextEncoding encoding)
 {
-    return about_file() + (encoding == TEXT_UTF16 ? "is UTF-16" : "holds NUL bytes") +
-           "; tavro reads 8-bit text and its rules come out as nonsense";
+    return about_file() + (encoding == TEXT_UTF16 ? "is UTF-16 (Notepad's \"Unicode\")" : "holds zero bytes (NUL)") +
+           "; tavro reads one byte a character, so its rules come out as nonsense and on the console no file "
+           "starts";
 }
 
 std::string comment_verdict(const RulesToken &start)
@@ -123,6 +124,17 @@ std::string start_change_words(const std::string &path, size_t more, const Launc
     std::string others = more == 0 ? "" : " (and " + std::to_string(more) + (more == 1 ? " more file)" : " more files)");
     return path + others + " starts with " + rule_name(today, was) + " today, and would " +
            (now < 0 ? std::string("get no rule") : "start with " + rule_name(after, now));
+}
+
+bool is_rtf(const std::string &text)
+{
+    return text.compare(0, 5, "{\\rtf") == 0;
+}
+
+std::string rtf_verdict()
+{
+    return about_file() + "is RTF (rich text, as TextEdit saves by default), not plain text: tavro reads its "
+                          "formatting codes as rules, so on the console no file starts";
 }
 
 std::string glob_verdict(const LaunchRules *rules, int i)

@@ -69,9 +69,13 @@ static RulesText too_large(const CheckPlaces &places, const std::string &name, i
 static RulesText scan_again(const CheckPlaces &places, const std::string &name, int rules_read, Findings *findings)
 {
     std::string text, why;
-    if (read_rules_bytes(name, &text, &why))
-        return over_read_limit(text) ? too_large(places, name, rules_read, findings)
-                                     : scan_rules_text(text, replace_refusal(AT_FDCWD, name).empty(), findings);
+    if (read_rules_bytes(name, &text, &why)) {
+        if (over_read_limit(text))
+            return too_large(places, name, rules_read, findings);
+        RulesText told = scan_rules_text(text, replace_refusal(AT_FDCWD, name).empty(), findings);
+        told.bytes = text;
+        return told;
+    }
     note(findings,
          std::string(RULES_FILE) + ": cannot be read a second time (" + why +
              "); pairs past the tenth and a lone last token are not looked for",
@@ -82,7 +86,10 @@ static RulesText scan_again(const CheckPlaces &places, const std::string &name, 
 RulesText read_rules(const CheckPlaces &places, LaunchRules *rules, std::vector<RuleLine> *rule_lines,
                      Findings *findings)
 {
-    std::string name = rules_file_name(places, findings);
+    std::string renamed;
+    std::string name = rules_file_name(places, findings, &renamed);
+    if (name.empty())
+        name = renamed;
     if (name.empty() || !start_file_is_regular(places, name, START_RULES, findings))
         return RulesText();
     std::string printed;

@@ -66,8 +66,10 @@ void check_leftovers(const CheckPlaces &places, const RulesText &rules_text, Fin
 
 // The name tavro.conf is read by, or "" with a warning: in the card's
 // view, one spelt otherwise but for case where tavro.conf is missing, as
-// the console's FAT finds it.
-std::string rules_file_name(const CheckPlaces &places, Findings *findings);
+// the console's FAT finds it. With `renamed`, where "" is returned for a
+// lone tavro.conf.txt, it gets that name, whose rules the check reads as
+// they will be once it is renamed (--fix does not write it).
+std::string rules_file_name(const CheckPlaces &places, Findings *findings, std::string *renamed = nullptr);
 // The same for Vera.ttf: in the card's view, one spelt otherwise but for
 // case (as Windows writes VERA.TTF), with a note; else Vera.ttf.
 std::string font_file_name(const CheckPlaces &places, Findings *findings);

@@ -1,6 +1,7 @@
 #include "start/start.h"
 
 #include "app/browser_texts.h"
+#include "card/card.h"
 #include "text/text.h"
 #include "report/consequences.h"
 
@@ -91,12 +92,49 @@ std::string font_file_name(const CheckPlaces &places, Findings *findings)
     return spelt.empty() ? FONT_FILE : spelt;
 }
 
+// A folder of the card by its path under it (or the card itself), as the
+// lines name it: its console path after it in the card's view.
+static std::string card_place(const CheckPlaces &places, const std::string &card, const std::string &rel,
+                              const char *file)
+{
+    std::string path = rel.empty() ? file : rel + "/" + file;
+    std::string console;
+    if (places.mount.empty() || !console_tree_path(card + "/" + path, places.mount, &console))
+        return shortened_path(path);
+    return shortened_path(path) + " (on the console: " + shortened_path(console) + ")";
+}
+
+// tavro.conf missing from START, but on the card in another folder: at
+// the card's top, or beside another tavro.gpe. The card is the mount in
+// the card's view, else TREE where START lies in it.
+static bool rules_elsewhere(const CheckPlaces &places, Findings *findings)
+{
+    std::string card = !places.mount.empty() ? places.mount : places.tree;
+    std::string start_rel;
+    if (places.start.empty() || !path_within(places.start, card, &start_rel))
+        return false;
+    start_rel = start_rel.empty() ? "" : start_rel.substr(1);
+    std::vector<std::string> others;
+    for (const StartFound &found : find_start_files(card).rules)
+        if (found.rel != start_rel)
+            others.push_back(card_place(places, card, found.rel, RULES_FILE));
+    if (others.empty())
+        return false;
+    std::string start = start_rel.empty() ? "the card's top folder" : card_place(places, card, start_rel, "");
+    warn(findings, std::string(RULES_FILE) + ": missing; " + NO_FILE_STARTS + ": tavro reads only the " + RULES_FILE +
+                       " of the folder it starts in, " + start + ", and the card has " +
+                       (others.size() == 1 ? "one" : std::to_string(others.size())) + " elsewhere, " +
+                       listed(others, ", ") + ": move " + (others.size() == 1 ? "it" : "the right one") + " into that folder",
+         start_file_facts(places, RULES_FILE, "start.rules_elsewhere"));
+    return true;
+}
+
 // The name tavro.conf is read by, or "" with a warning. tavro opens it by
 // this name alone. Its owner may have saved it otherwise: with a ".txt",
 // or spelt otherwise but for case, which the console's FAT takes for
 // tavro.conf. A FAT mount here may open it by either spelling (fusefat
 // and the kernel's vfat do), another file system not.
-std::string rules_file_name(const CheckPlaces &places, Findings *findings)
+std::string rules_file_name(const CheckPlaces &places, Findings *findings, std::string *renamed)
 {
     bool console_view = !places.mount.empty();
     bool opens = false;
@@ -113,15 +151,24 @@ std::string rules_file_name(const CheckPlaces &places, Findings *findings)
         beside.push_back(names_are(like.other_case) +
                          " beside it, which the console's FAT card would take for it, but this file system tells "
                          "case apart, so tavro does not find it here");
+    // One such file alone is surely the one meant: its rules are read as
+    // they will be once it is renamed.
+    bool read_txt = renamed != nullptr && like.other_case.empty() && like.with_txt.size() == 1;
+    if (read_txt)
+        *renamed = like.with_txt[0];
     if (!like.with_txt.empty())
         beside.push_back(names_are(like.with_txt) +
                          " beside it, with the .txt that Notepad adds and Windows hides, which tavro never opens");
-    // Nothing like it: start_file_is_regular says it is missing.
+    // Nothing like it: start_file_is_regular says it is missing, unless
+    // the card has one in another folder.
     if (beside.empty())
-        return RULES_FILE;
+        return rules_elsewhere(places, findings) ? "" : RULES_FILE;
     size_t n = like.other_case.size() + like.with_txt.size();
+    std::string extensions = like.with_txt.empty() ? ""
+                             : " (Windows hides the .txt: in Explorer, View > File name extensions shows it)";
     warn(findings, std::string(RULES_FILE) + ": missing; " + NO_FILE_STARTS + ": " + listed(beside, "; ") +
-                       ": rename " + (n == 1 ? "it " : "one of them ") + RULES_FILE,
+                       ": rename " + (n == 1 ? "it " : "one of them ") + RULES_FILE + extensions +
+                       (read_txt ? "; its rules are checked below as they will read once it is renamed" : ""),
          start_file_facts(places, RULES_FILE, "start.rules_misnamed"));
     return "";
 }

@@ -44,7 +44,7 @@ void tell_kind_lines(Walk *walk, FolderVisit *folder)
         else
             note_walk(walk, text, facts);
         if (line.kind == LINE_CASE)
-            walk->uses->by_rule[line.rule].case_lines.push_back({index, line.lowered});
+            walk->uses->by_rule[line.rule].case_lines.push_back({index, line.lowered, line.odd});
         if (line.kind == LINE_PC_ONLY)
             walk->uses->by_rule[line.rule].pc_only_lines.push_back(index);
     }

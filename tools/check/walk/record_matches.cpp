@@ -2,6 +2,7 @@
 
 #include "text/text.h"
 #include "card/card.h"
+#include "rules/rules_reading.h"
 
 static bool ends_with(const std::string &text, const std::string &end)
 {
@@ -52,7 +53,12 @@ static void hint_case(Walk *walk, FolderVisit *folder, const std::string &pc_nam
     if (i == rules->count)
         return;
     bool lowered = lowered_there(walk, pc_name, i);
-    KindLine *line = kind_line(folder, LINE_CASE, i, lowered ? 1 : 0);
+    // The rule is to change, not the name: its advice, which depends on
+    // whether the rule takes other files, waits for the walk
+    // (finish_pending_lines), by the end the names spell.
+    size_t n = walk->lower_suffixes[i].size();
+    std::string end = lowered ? "" : name.substr(name.size() - n);
+    KindLine *line = kind_line(folder, LINE_CASE, i, lowered ? 1 : 0, end);
     if (line->count == 0) {
         std::string rule = rule_name(rules, i);
         line->lowered = lowered;
@@ -67,13 +73,9 @@ static void hint_case(Walk *walk, FolderVisit *folder, const std::string &pc_nam
                           " would take them but for case, and the console shows bare 8.3 names in capitals in lower "
                           "case" + sd;
         } else {
-            std::string end = "\"" + shortened(rules->suffixes[i]) + "\"";
-            line->one = path + ": no rule takes it; " + rule +
-                        " would but for case: tavro compares suffixes case and all; rename it to end in " + end;
+            line->one = path + ": no rule takes it; " + rule + " would but for case: " + CASE_COUNTS;
             line->middle = " files get no rule, ";
-            line->after = "; " + rule +
-                          " would take them but for case: tavro compares suffixes case and all; rename them to end "
-                          "in " + end;
+            line->after = "; " + rule + " would take them but for case: " + CASE_COUNTS;
         }
     }
     add_entry(line, pc_name, name);

@@ -31,7 +31,7 @@ bool typeless_entries(Walk *walk, int dirfd, const Place &place, std::vector<Fol
                   folder_facts("walk.no_types", place));
         return true;
     }
-    note_walk(walk, folder_name(rel) + ": this machine's mount gives its entries no type; on the console the card's "
+    note_walk(walk, folder_name(rel) + ": this PC's mount gives its entries no type; on the console the card's "
                                        "FAT driver gives each its type, so the check takes the type each entry has",
               folder_facts("walk.no_types", place));
     give_types(dirfd, entries);

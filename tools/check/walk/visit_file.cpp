@@ -56,6 +56,8 @@ static void file_path(const FolderVisit *folder, const std::string &pc_name, con
 
 void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
 {
+    if (walk->label_as_file && folder->place->rel.empty() && skip_volume_label(walk, folder, pc_name))
+        return;
     std::string on_console;
     if (walk->console_view)
         on_console = console_name(pc_name);
@@ -84,8 +86,16 @@ void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
         file.text = line;
         print_file_line(walk->out, file);
     }
-    record_matches(walk, folder, pc_name, name, rule, path);
-    if (walk->console_view)
+    // Another system's leftover is no file of the owner's: no advice on
+    // its name, and it makes no rule used.
+    const LeftoverKind *leftover = leftover_kind(pc_name, false);
+    if (leftover != nullptr)
+        tell_leftover(walk, folder, *leftover, pc_name, name, path, rule);
+    else
+        record_matches(walk, folder, pc_name, name, rule, path);
+    if (leftover == nullptr && rule < 0)
+        tell_unstarted_program(walk, folder, pc_name, name, path);
+    if (walk->console_view && leftover == nullptr)
         record_case_spellings(walk, name, rule);
     if (walk->names != nullptr)
         record_name_end(walk, name, path);

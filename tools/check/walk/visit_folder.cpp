@@ -45,7 +45,14 @@ void visit_folder(Walk *walk, int fd, const Place &place)
         const std::string &name = entries[i].name;
         if (name == "." || name == "..")
             continue;
-        if (entry_kind(entries[i].type) == KIND_DIRECTORY)
+        bool is_folder = entry_kind(entries[i].type) == KIND_DIRECTORY;
+        // Another system's folder is its own: named, not walked.
+        const LeftoverKind *leftover = is_folder ? leftover_kind(name, true) : nullptr;
+        if (leftover != nullptr) {
+            std::string console = walk->console_view ? console_name(name) : name;
+            tell_leftover(walk, &folder, *leftover, name, console, 
+                          both_names(place.rel + name + "/", place.console_rel + console + "/"), -1);
+        } else if (is_folder)
             visit_subfolder(walk, dirfd, place, name);
         else
             visit_file(walk, &folder, name);

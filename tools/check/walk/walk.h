@@ -17,7 +17,9 @@
 // Without `out` no file line is printed: the findings and the record
 // alone. The case lines' indexes in the record (case_lines,
 // pc_only_lines) are those of the findings as they stand at the end.
-// With `names`, every file's name is filed in it by its ends.
+// With `names`, every file's name is filed in it by its ends. With
+// `label_as_file` TREE is the root of a mount that lists the card's volume
+// label as a file (fusefat does), which the console never shows.
 RuleUses walk_tree(const std::string &tree_path, const std::string &console_path, bool console_view,
-                   ReportOut *out, const LaunchRules *rules, Findings *findings, NameEnds *names = nullptr);
+                   bool label_as_file, ReportOut *out, const LaunchRules *rules, Findings *findings, NameEnds *names = nullptr);
 

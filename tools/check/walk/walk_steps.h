@@ -44,6 +44,9 @@ struct Walk {
     Findings *findings = nullptr;
     RuleUses *uses = nullptr;
     bool console_view = false;  // the card's view: names and lookups as the console's FAT driver has them
+    // TREE's folder lists the card's volume label as a file, until it is
+    // found.
+    bool label_as_file = false;
     std::string lower_suffixes[MAX_RULES];  // each rule's suffix, case folded as FAT folds it
     std::string path, line;  // a file's, kept for their buffers
     ReportOut *out = nullptr;  // where the file lines go; none when quiet
@@ -70,7 +73,7 @@ struct Place {
 
 // Findings of one kind in one folder, told in one line: a single entry
 // by its path, more by their count and at most ten names.
-enum LineKind { LINE_ODD, LINE_SELF_RUN, LINE_PC_ONLY, LINE_CASE };
+enum LineKind { LINE_ODD, LINE_SELF_RUN, LINE_PC_ONLY, LINE_CASE, LINE_LEFTOVER, LINE_NO_RULE };
 struct KindLine {
     LineKind kind;
     int rule, other;  // the rules it is about, -1 where none
@@ -87,6 +90,8 @@ struct KindLine {
     std::vector<std::string> names;  // the first ten, shown and quoted
     size_t count = 0;
     bool lowered = false;  // LINE_CASE: names the console shows in lower case
+    std::string first_path;  // LINE_LEFTOVER: the first entry's path, as the lines name it
+    std::string started;   // LINE_LEFTOVER: the first rule that starts one of them
 };
 
 // A folder being listed: its descriptor for looking entries up, and what
@@ -147,6 +152,28 @@ void record_case_spellings(Walk *walk, const std::string &name, int rule);
 // For --fix, the name (as the console shows it) filed under its longest
 // end, with the file's path as the report names it.
 void record_name_end(Walk *walk, const std::string &name, const std::string &path);
+// What another system leaves on a card (other_systems.cpp): its kind in
+// the data, and what one and several of them are, and what stops them,
+// after "delete it" or "delete them".
+struct LeftoverKind {
+    const char *fact;
+    const char *one, *many, *stop;
+};
+// The kind of leftover the entry is, or null for the owner's own.
+const LeftoverKind *leftover_kind(const std::string &name, bool folder);
+// One more leftover of the folder, in its kind's line; `rule` takes it
+// (-1 for none, and for a folder).
+void tell_leftover(Walk *walk, FolderVisit *folder, const LeftoverKind &kind, const std::string &pc_name,
+                   const std::string &name, const std::string &path, int rule);
+// Whether the entry of TREE's folder is the volume label that the mount
+// lists as a file (an empty file named as a label is), told of in a note
+// and left out of the listing.
+bool skip_volume_label(Walk *walk, FolderVisit *folder, const std::string &pc_name);
+// A console program (a name ending in ".gpe", but for case) that no rule
+// takes, not even but for case: pressing it does nothing.
+void tell_unstarted_program(Walk *walk, FolderVisit *folder, const std::string &pc_name, const std::string &name,
+                            const std::string &path);
+
 // Rule `rule`'s relative launcher, looked for in the folder once.
 void record_relative_use(Walk *walk, FolderVisit *folder, int rule);
 

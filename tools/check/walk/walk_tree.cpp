@@ -21,7 +21,7 @@ static void index_ends(Walk *walk, NameEnds *names)
 }
 
 RuleUses walk_tree(const std::string &tree_path, const std::string &console_path, bool console_view,
-                   ReportOut *out, const LaunchRules *rules, Findings *findings, NameEnds *names)
+                   bool label_as_file, ReportOut *out, const LaunchRules *rules, Findings *findings, NameEnds *names)
 {
     RuleUses uses;
     Walk walk;
@@ -29,6 +29,7 @@ RuleUses walk_tree(const std::string &tree_path, const std::string &console_path
     walk.findings = findings;
     walk.uses = &uses;
     walk.console_view = console_view;
+    walk.label_as_file = label_as_file;
     walk.out = out;
     for (int i = 0; i < rules->count; i++) {
         walk.lower_suffixes[i] = ascii_lower(rules->suffixes[i]);
