@@ -279,6 +279,8 @@ const Rules TEN_RULES = {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "
                          {"f", "6"}, {"g", "7"}, {"h", "8"}, {"i", "9"}, {"j", "10"}};
 const std::string WHOLE_FILE = ": left as it is, with the whole file: line 2 begins with the bytes of a byte-order "
                                "mark, which would begin the file once the comment lines above it go";
+const std::string RTF_WHOLE_FILE = ": left as it is, with the whole file: line 2 begins as RTF does, and would begin "
+                                   "the file once the comment lines above it go";
 
 // What the fixer leaves, with the reason; each file stays byte for byte
 // (their `fixed` is the input).
@@ -340,6 +342,10 @@ const FixCase LEFT_CASES[] = {
     {"MarkUnderAComment", "# x\n\xFE\xFFgpe *\n# y\n", {}, "", {{"#", "x"}, {"\xFE\xFFgpe", "*"}, {"#", "y"}}, {},
      {comment(1, "#") + WHOLE_FILE, comment(3, "#") + WHOLE_FILE,
       line(3, "rule 3 \"# y\" never wins: rule 1 \"# x\" has the same suffix") + WHOLE_FILE}},
+    // Without its comment, the file would begin as RTF, which the next
+    // check would take it for: the whole file is left.
+    {"RtfUnderAComment", "# x\n{\\rtf1 gpe *\n", {}, "", {{"#", "x"}, {"{\\rtf1", "gpe"}}, {},
+     {comment(1, "#") + RTF_WHOLE_FILE, line(2, "last token \"*\" has no partner; tavro ignores it") + RTF_WHOLE_FILE}},
     {"CommentWithLoneCr", "#x\rgpe *\n", {}, "", {{"#x", "gpe"}}, {}, {comment(1, "#x") + LONE_CR, lone(1, "*")}},
     // A "#" after other words is no comment start, and tavro reads it as
     // a launcher: the check finds nothing wrong with it, nor the fixer.

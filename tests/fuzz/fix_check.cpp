@@ -112,15 +112,15 @@ bool comment(const Line &line)
     return !line.words.empty() && line.words[0][0] == '#' && !line.lone_cr;
 }
 
-// Whether the text would begin with a byte-order mark without its
-// comment lines: then the fixer leaves it all.
+// Whether the text would begin with a byte-order mark, or as RTF,
+// without its comment lines: then the fixer leaves it all.
 bool mark_under_comments(const std::string &text)
 {
     std::string rest;
     for (const Line &line : lines_of(text))
         if (!comment(line))
             rest += line.bytes;
-    return starts_with_mark(rest);
+    return starts_with_mark(rest) || starts_with(rest, "{\\rtf");
 }
 
 // The token after token i of the reading, or null at the end.
@@ -415,6 +415,14 @@ std::string check_fix(const std::string &text)
         return p;
     if (std::string p = fix_is_done(fix, {}); !p.empty())
         return p;
+    // Rich text is no rules file its owner wrote as such: left whole.
+    if (starts_with(text, "{\\rtf")) {
+        if (fix.fixed != text || fix.not_fixed.empty())
+            return "the fix changes an RTF file, or does not say it left it";
+        return "";
+    }
+    if (starts_with(fix.fixed, "{\\rtf"))
+        return "the fix makes the file begin as RTF: [" + printable(fix.fixed) + "]";
     if (not_plain_text(fix.fixed) || mark_under_comments(fix.fixed)) {
         if (fix.fixed != text || fix.not_fixed.empty())
             return "the fixed file is not plain text, and the fix does not say it left it";

@@ -66,12 +66,15 @@ RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> 
     work.reading = read_rules_text(work.decoded.text, EVERY_TOKEN);
     // Comment lines cut from above a line that begins like a mark would
     // make the file begin with it: the whole file is left.
-    if (work.reading.mark_line == 0)
+    if (!work.reading.left_whole())
         keep_what_starts(&work, names);
     if (work.reading.mark_line > 0)
         work.left_whole = "line " + std::to_string(work.reading.mark_line) +
                           " begins with the bytes of a byte-order mark, which would begin the file once the comment "
                           "lines above it go";
+    if (work.reading.rtf_line > 0)
+        work.left_whole = "line " + std::to_string(work.reading.rtf_line) +
+                          " begins as RTF does, and would begin the file once the comment lines above it go";
     tell_encoding(&work);
     tell_words(&work);
     if (work.left_whole.empty())

@@ -148,9 +148,13 @@ struct Classifier {
             if (!kept_one) {
                 kept_one = true;
                 // Cut, the comment lines above would leave the file
-                // beginning with this token.
-                if (t.line == first_uncut_line && t.start == line_start(t.start) && begins_with_mark(t.text))
-                    out->mark_line = t.line;
+                // beginning with this token: as a mark, or as RTF.
+                if (t.line == first_uncut_line && t.start == line_start(t.start)) {
+                    if (begins_with_mark(t.text))
+                        out->mark_line = t.line;
+                    else if (is_rtf(t.text))
+                        out->rtf_line = t.line;
+                }
             }
         }
         if (t.read >= keep && (t.fixed < 0 || static_cast<size_t>(t.fixed) >= keep)) {

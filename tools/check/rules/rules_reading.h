@@ -112,8 +112,11 @@ struct RulesReading {
     size_t marks = 0;        // the bytes of UTF-8 byte-order marks that begin the text
     bool holds_nul = false;
     // Where --fix leaves the whole text: once the comment lines above it
-    // go, this line would begin the file with the bytes of a mark. 0 when not.
+    // go, this line would begin the file with the bytes of a mark, or as
+    // RTF, which the next check would take the file for. 0 when not.
     int mark_line = 0;
+    int rtf_line = 0;
+    bool left_whole() const { return mark_line > 0 || rtf_line > 0; }
     std::vector<size_t> by_fixed;  // positions in tokens, by index as --fix leaves them
     size_t keep = TOKENS_KEPT;
     // The first pair of what --fix leaves with every cut whose suffix ends
@@ -190,7 +193,8 @@ std::string mark_verdict();
 enum TextEncoding { TEXT_8BIT, TEXT_UTF16, TEXT_NUL };
 TextEncoding text_encoding(const std::string &bytes);
 std::string encoding_verdict(TextEncoding encoding);
-// Rich text, as TextEdit saves by default: "{\\rtf" first.
+// Rich text, as TextEdit saves by default: "{\\rtf" first, past any
+// UTF-8 marks.
 bool is_rtf(const std::string &text);
 std::string rtf_verdict();
 std::string comment_verdict(const RulesToken &start);

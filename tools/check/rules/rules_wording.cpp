@@ -128,7 +128,7 @@ std::string start_change_words(const std::string &path, size_t more, const Launc
 
 bool is_rtf(const std::string &text)
 {
-    return text.compare(0, 5, "{\\rtf") == 0;
+    return text.compare(leading_marks(text), 5, "{\\rtf") == 0;
 }
 
 std::string rtf_verdict()

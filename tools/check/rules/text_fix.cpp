@@ -10,14 +10,14 @@ TextFix text_fix(const std::string &text, const RulesReading &reading, bool repl
     // Without a NUL or a UTF-16 mark after the UTF-8 ones, decoding only
     // drops those: the text's own reading is the one --fix mends.
     if (text_encoding(text) == TEXT_8BIT) {
-        fix.writes = reading.mark_line == 0;
+        fix.writes = !reading.left_whole();
         return fix;
     }
     DecodedRules decoded = decode_rules_bytes(text);
     if (!decoded.not_sure.empty() || decoded.utf16.empty())
         return fix;
     fix.reencodes = true;
-    fix.writes = read_rules_text(decoded.text).mark_line == 0;
+    fix.writes = !read_rules_text(decoded.text).left_whole();
     return fix;
 }
 
