@@ -19,7 +19,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, describe, it } from "node:test";
 import {
-    CHECK, PAGE_URL, VERA_TTF, assertNoRequests, checkBuild, chooseFolder, foreignRequests, makeCard, openPage, orderFree,
+    CHECK, PAGE_URL, VERA_TTF, assertNoRequests, checkBuild, chooseFolder, foreignRequests, makeCard, makeFix, openPage, orderFree,
     pickFolder, readReport, removeCard, runCheck, showFolder, sorted, startBrowser, stopBrowser, waitForReport,
 } from "./harness.mjs";
 import { checkArguments } from "../../tools/web/report_reading.mjs";
@@ -40,8 +40,8 @@ const GAP_RATIO = 2;
 function bigCard() {
     const files = {
         "tavro/tavro.gpe": null, "tavro/Vera.ttf": VERA_TTF,
-        // A "*" before a suffix, which --fix mends: the page runs it
-        // too, on 20,000 files again, and offers the file.
+        // A "*" before a suffix, which --fix mends: the page offers to
+        // run it, and asked, makes the file.
         "tavro/tavro.conf": "*.gpe *\ntxt /bin/cat\n",
     };
     for (let f = 0; f < FOLDERS; f++)
@@ -155,6 +155,9 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
             assert.deepEqual(sorted(shown.warnings.map(orderFree)), sorted(cli.warnings.map(orderFree)));
             assert.equal(shown.status, cli.status);
             assert.equal(cli.status, 1);
+            // --fix waits for the owner, and then mends the "*".
+            assert.equal(await page.$eval("#fix-ask", (ask) => ask.hidden), false, "the corrected file may be asked for");
+            await makeFix(page, { timeout: 120000 });
             assert.equal(await page.$eval("#fix-offer", (offer) => offer.hidden), false, "the corrected file is offered");
             assert.match(shown.timing, new RegExp(`^Checked ${FOLDERS * PER_FOLDER + 3} files in \\d+ ms; `));
 

@@ -45,9 +45,12 @@ function makeCardEntry(FS, entry) {
     const path = CARD_ROOT + "/" + entry.path;
     if (entry.folder) {
         FS.mkdir(path, CARD_FILE_MODE);
-    } else {
-        FS.writeFile(path, entry.bytes ? new Uint8Array(entry.bytes) : new Uint8Array(0));
+    } else if (entry.bytes) {
+        FS.writeFile(path, new Uint8Array(entry.bytes));
         FS.chmod(path, CARD_FILE_MODE);
+    } else {
+        // Made empty with its mode in one call: most of a card's files.
+        FS.create(path, CARD_FILE_MODE);
     }
 }
 
