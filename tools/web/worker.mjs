@@ -51,7 +51,10 @@ function run(module, args) {
     const started = performance.now();
     const status = module.callMain(args);
     const ms = performance.now() - started;
-    return { status, output: module.FS.readFile(REPORT, { encoding: "utf8" }), errors, ms };
+    const output = module.FS.readFile(REPORT, { encoding: "utf8" });
+    // Read, its bytes are let go.
+    module.FS.truncate(REPORT, 0);
+    return { status, output, errors, ms };
 }
 
 // The files go to the page in lots, each a message of its own: one message
