@@ -42,7 +42,7 @@ async function runCheck(card, start) {
         done: (result) => {
             hideProgress();
             showReport({ ...result, card, start, fixable: mayFix(result.check), ask: askFix },
-                () => tavroScreen.run(screenEntries, start));
+                () => card.settled.then(() => tavroScreen.run(screenEntries, start)));
         },
         failed: (message) => {
             hideProgress();
@@ -81,6 +81,19 @@ function begin(card) {
     }
 }
 
+// Once the browser has handed the page thousands of files, its own thread
+// is busy with them for a while, and every synchronous call of the page's
+// into it waits as long (a gamepad's or the storage's first use, a blob:
+// URL; seconds after 100,000 files). An asynchronous question to it ends
+// only once that work is done (0.3 s after 100,000 files here, by then
+// its answers came at once again), so the Screen view, whose start makes
+// such calls, waits for it; nothing else the page does calls into the
+// browser so.
+function browserSettled() {
+    const asked = navigator.permissions ? navigator.permissions.query({ name: "notifications" }) : Promise.resolve();
+    return asked.then(() => {}, () => {});
+}
+
 // Each folder chosen or dropped is counted: one still being read when the
 // next comes is dropped.
 let chosen = 0;
@@ -100,6 +113,7 @@ byId("folder").addEventListener("change", async (event) => {
     // listener, a blob: URL) waits as long. Cleared, it also takes the
     // same folder again.
     event.target.value = "";
+    const settled = browserSettled();
     if (files.length === 0) {
         say("The browser gave no files from that folder: it hands over files only, so a folder of empty " +
             "folders looks empty. Drop it on the page instead.");
@@ -111,6 +125,7 @@ byId("folder").addEventListener("change", async (event) => {
         return;
     picked = filesShown(card);
     card.chosenAt = chosenAt;
+    card.settled = settled;
     begin(card);
 });
 
@@ -148,6 +163,7 @@ document.addEventListener("drop", async (event) => {
         return;
     if (card) {
         card.chosenAt = chosenAt;
+        card.settled = browserSettled();
         card.withheld = card.via === "handles" ? withheldFromDrop(card, picked) : [];
     }
     begin(card);

@@ -55,7 +55,8 @@ export function makeChecker(source) {
     //   on.progress(done, total)  entries laid out so far
     //   on.checking()             the check itself has begun
     //   on.done(result)           { check, checkMs, layoutMs }: the check
-    //                             as report_reading.mjs read it; checkMs
+    //                             as report_reading.mjs read it (each
+    //                             file's text and folder alone); checkMs
     //                             the check's own time, layoutMs the
     //                             layout's
     //   on.failed(message)        it could not run
