@@ -5,10 +5,14 @@
     // Every path a call hands over is read from the module's memory with
     // a TextDecoder once it is longer than 16 bytes, and a decoder's call
     // costs more than reading a short name: a plain ASCII text up to 256
-    // bytes is read here, every other the runtime's way.
+    // bytes of the module's memory is read here, every other the
+    // runtime's way.
     const SHORT = 256;
     const decode = UTF8ArrayToString;
     UTF8ArrayToString = (heap, idx, maxBytesToRead) => {
+        // A terminal's line is a plain array (TTY's output): the runtime's.
+        if (!heap.subarray)
+            return decode(heap, idx, maxBytesToRead);
         const limit = maxBytesToRead === undefined ? Infinity : idx + maxBytesToRead;
         let end = idx;
         while (end < limit && heap[end]) {
