@@ -89,6 +89,13 @@ async function watchThread(page) {
             for (const task of list.getEntries())
                 watch.tasks.push([task.startTime, task.duration]);
         }).observe({ type: "longtask" });
+        // When the report was in full, as seen from outside the page's code.
+        const report = document.getElementById("report");
+        if (report)
+            new MutationObserver(() => {
+                if ("complete" in report.dataset && watch.since !== null)
+                    watch.completeAt ??= performance.now();
+            }).observe(report, { attributes: true, attributeFilter: ["data-complete"] });
     });
 }
 
@@ -97,7 +104,7 @@ async function threadSeen(page) {
         clearInterval(window.watchTimer);
         const own = watch.tasks.filter(([start]) => start >= watch.since).map(([, duration]) => duration);
         return { longestGap: watch.longestGap, longestTask: Math.max(0, ...own), progressSeen: watch.progressSeen,
-            elapsed: performance.now() - watch.since };
+            elapsed: performance.now() - watch.since, toReport: watch.completeAt - watch.since };
     });
 }
 
@@ -160,6 +167,11 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
             await makeFix(page, { timeout: 120000 });
             assert.equal(await page.$eval("#fix-offer", (offer) => offer.hidden), false, "the corrected file is offered");
             assert.match(shown.timing, new RegExp(`^Checked ${FOLDERS * PER_FOLDER + 3} files in \\d+ ms; `));
+            // The page's own figure counts from the change event, taking
+            // the files and all: no less than an observer saw from its
+            // own first sight of the event.
+            assert.ok(shown.totalMs >= thread.toReport - 5,
+                `the page said ${shown.totalMs} ms to the report, an observer saw ${thread.toReport} ms`);
 
             // The page's time: the best of three checks, as the command
             // line's.
