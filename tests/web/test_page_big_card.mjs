@@ -225,8 +225,8 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
 // tavro-check reads (RULES_READ_LIMIT in tools/check/start/start.h) and a
 // byte: the page asks the browser for no more of it, its report is the
 // one for the same card with the file cut there, and it takes at most
-// three times as long (read whole, it took 0.5 to 1 s here, ten times as
-// long).
+// three times as long, or 100 ms longer (read whole, it took 0.5 to 1 s
+// here, ten times as long).
 const RULES_READ_LIMIT = 1 << 20;
 
 describe("a tavro.conf of 50 MB", { skip: started.skip }, () => {
@@ -276,7 +276,11 @@ describe("a tavro.conf of 50 MB", { skip: started.skip }, () => {
             const [wholeMs, cutMs] = [Math.min(...times.whole), Math.min(...times.cut)];
             console.log(`50 MB of tavro.conf: ${wholeMs.toFixed(0)} ms from choosing the folder to the report, ` +
                 `${cutMs.toFixed(0)} ms with it cut at ${RULES_READ_LIMIT + 1} bytes (better of two each)`);
-            assert.ok(wholeMs <= 3 * cutMs, `${wholeMs} ms, over 3 x ${cutMs} ms`);
+            // Read whole, it took 0.5 to 1 s; now both take tens of ms, so
+            // that one slow moment decided the ratio (56 ms against 14 in
+            // Firefox once): 100 ms more than the cut card's passes too.
+            const most = Math.max(3 * cutMs, cutMs + 100);
+            assert.ok(wholeMs <= most, `${wholeMs} ms, over ${most} ms (3 x ${cutMs} ms, or 100 ms more)`);
             assert.deepEqual(foreignRequests(requests), []);
         } finally {
             removeCard(whole);
