@@ -233,6 +233,13 @@ export async function chooseFolder(page, dir, { timeout = 60000 } = {}) {
     await waitForReport(page, timeout);
 }
 
+// The corrected tavro.conf asked for with the fix part's button, as the
+// owner asks, and waited for: --fix runs only then.
+export async function makeFix(page, { timeout = 60000 } = {}) {
+    await page.click("#fix-make");
+    await page.waitForFunction(() => "made" in document.getElementById("fix").dataset, { timeout, polling: 50 });
+}
+
 // Why a folder cannot be dropped in this browser, or null. Chromium's
 // driver drops a folder from the disk as a file manager does (DevTools'
 // Input.dispatchDragEvent); WebDriver BiDi's input actions carry no
@@ -273,6 +280,41 @@ export async function pageThreadBusy(page, started) {
         const fields = readFileSync(`/proc/${process}/task/${process}/stat`, "utf8").split(") ")[1].split(" ");
         return (Number(fields[11]) + Number(fields[12])) / ticks;
     };
+}
+
+// The processes under root, the browser's own, each with its command
+// line (Chromium's processes write theirs over as one line).
+function processTree(root) {
+    const children = new Map();
+    for (const name of readdirSync("/proc").filter((n) => /^\d+$/.test(n))) {
+        try {
+            const parent = Number(readFileSync(`/proc/${name}/stat`, "utf8").split(") ")[1].split(" ")[1]);
+            children.set(parent, [...(children.get(parent) || []), Number(name)]);
+        } catch {
+            // gone meanwhile
+        }
+    }
+    const all = [];
+    const queue = [root];
+    while (queue.length > 0) {
+        const pid = queue.shift();
+        try {
+            all.push({ pid, comm: readFileSync(`/proc/${pid}/comm`, "utf8").trim(),
+                args: readFileSync(`/proc/${pid}/cmdline`, "utf8").replaceAll("\0", " ") });
+        } catch {
+            continue;
+        }
+        queue.push(...(children.get(pid) || []));
+    }
+    return all;
+}
+
+// The processes that hold the browser's pages and their workers:
+// Chromium's renderers, Firefox's content process for file:// pages.
+export function contentProcesses(started) {
+    const all = processTree(started.browser.process().pid);
+    return (BROWSER === "chromium" ? all.filter((p) => p.args.includes(" --type=renderer"))
+        : all.filter((p) => p.comm === "file:// Content")).map((p) => p.pid);
 }
 
 function fileContentProcess(root) {

@@ -198,8 +198,17 @@ function memoryFS() {
         nodes.set(path, node);
     };
     const children = (path) => [...nodes.keys()].filter((p) => p !== path && parent(p) === path);
+    // A folder's node, as a lookup gives it: its names, and its file
+    // system's mknod, which makes the node whether or not the name is
+    // there (FS.mknod asks first).
+    const folderNode = (path) => (nodes.has(path) && nodes.get(path).mode & DIR ? {
+        contents: new Proxy({}, { has: (target, name) => nodes.has(path + "/" + name) }),
+        node_ops: { mknod: (node, name, mode) => { nodes.set(path + "/" + name, { mode }); } },
+    } : fail("no folder", path));
     return {
         nodes,
+        lookupPath: (path) => ({ path, node: folderNode(path) }),
+        create: (path, mode) => make(path, { mode: 0o100000 | mode }),
         chdir() {},
         analyzePath: (path) => ({ exists: nodes.has(path) }),
         isDir: (mode) => (mode & DIR) !== 0,
@@ -278,6 +287,8 @@ describe("laying the card out", () => {
         assert.ok(!FS.nodes.has(CARD_ROOT + "/old"));
         await layOutCardInLots(FS, [{ path: "new.gpe", bytes: null }]);
         assert.deepEqual(laidOut(FS), ["f new.gpe 755"]);
+        // A name twice fails as the file system says, not made twice.
+        assert.throws(() => layOutCard(FS, [{ path: "a.gpe", bytes: null }, { path: "a.gpe", bytes: null }]), /exists: \/mnt\/sd\/a.gpe/);
     });
 });
 

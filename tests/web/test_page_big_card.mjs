@@ -7,10 +7,10 @@
 // - the page's thread, from the input's change event until the Screen
 //   view has drawn tavro's first screen: no task of its own longer than
 //   two and a half times the one a bare page in the same browser takes to
-//   go once over the same folder's files from the same input (that is
-//   about 100 ms here), and no gap between two runs of a 20 ms timer
-//   longer than twice the bare page's longest over as long (the browser's
-//   own work after an upload shows in both).
+//   go once over the same folder's files from the same input, and no gap
+//   between two runs of a 20 ms timer longer than twice the bare page's
+//   longest over as long (the browser's own work after an upload shows in
+//   both); either may be as long as 100 ms, which no owner sees.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -19,7 +19,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, describe, it } from "node:test";
 import {
-    CHECK, PAGE_URL, VERA_TTF, assertNoRequests, checkBuild, chooseFolder, foreignRequests, makeCard, openPage, orderFree,
+    CHECK, PAGE_URL, VERA_TTF, assertNoRequests, checkBuild, chooseFolder, foreignRequests, makeCard, makeFix, openPage, orderFree,
     pickFolder, readReport, removeCard, runCheck, showFolder, sorted, startBrowser, stopBrowser, waitForReport,
 } from "./harness.mjs";
 import { checkArguments } from "../../tools/web/report_reading.mjs";
@@ -40,8 +40,8 @@ const GAP_RATIO = 2;
 function bigCard() {
     const files = {
         "tavro/tavro.gpe": null, "tavro/Vera.ttf": VERA_TTF,
-        // A "*" before a suffix, which --fix mends: the page runs it
-        // too, on 20,000 files again, and offers the file.
+        // A "*" before a suffix, which --fix mends: the page offers to
+        // run it, and asked, makes the file.
         "tavro/tavro.conf": "*.gpe *\ntxt /bin/cat\n",
     };
     for (let f = 0; f < FOLDERS; f++)
@@ -89,6 +89,13 @@ async function watchThread(page) {
             for (const task of list.getEntries())
                 watch.tasks.push([task.startTime, task.duration]);
         }).observe({ type: "longtask" });
+        // When the report was in full, as seen from outside the page's code.
+        const report = document.getElementById("report");
+        if (report)
+            new MutationObserver(() => {
+                if ("complete" in report.dataset && watch.since !== null)
+                    watch.completeAt ??= performance.now();
+            }).observe(report, { attributes: true, attributeFilter: ["data-complete"] });
     });
 }
 
@@ -97,7 +104,7 @@ async function threadSeen(page) {
         clearInterval(window.watchTimer);
         const own = watch.tasks.filter(([start]) => start >= watch.since).map(([, duration]) => duration);
         return { longestGap: watch.longestGap, longestTask: Math.max(0, ...own), progressSeen: watch.progressSeen,
-            elapsed: performance.now() - watch.since };
+            elapsed: performance.now() - watch.since, toReport: watch.completeAt - watch.since };
     });
 }
 
@@ -155,8 +162,16 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
             assert.deepEqual(sorted(shown.warnings.map(orderFree)), sorted(cli.warnings.map(orderFree)));
             assert.equal(shown.status, cli.status);
             assert.equal(cli.status, 1);
+            // --fix waits for the owner, and then mends the "*".
+            assert.equal(await page.$eval("#fix-ask", (ask) => ask.hidden), false, "the corrected file may be asked for");
+            await makeFix(page, { timeout: 120000 });
             assert.equal(await page.$eval("#fix-offer", (offer) => offer.hidden), false, "the corrected file is offered");
             assert.match(shown.timing, new RegExp(`^Checked ${FOLDERS * PER_FOLDER + 3} files in \\d+ ms; `));
+            // The page's own figure counts from the change event, taking
+            // the files and all: no less than an observer saw from its
+            // own first sight of the event.
+            assert.ok(shown.totalMs >= thread.toReport - 5,
+                `the page said ${shown.totalMs} ms to the report, an observer saw ${thread.toReport} ms`);
 
             // The page's time: the best of three checks, as the command
             // line's.
@@ -181,10 +196,13 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
                 `its longest task ${bare.longestTask.toFixed(0)} ms, its longest gap ${bare.longestGap.toFixed(0)} ms`);
             assert.ok(pageMs <= CHECK_RATIO * cliTime.ms, `the page's check took ${pageMs} ms, over ${CHECK_RATIO} x ${cliTime.ms} ms`);
             assert.ok(thread.progressSeen, "the progress was shown while it worked");
-            assert.ok(thread.longestTask <= TASK_RATIO * bare.passMs,
-                `a task of the page's took ${thread.longestTask} ms, over ${TASK_RATIO} x ${bare.passMs} ms`);
-            // A timer's own granularity (Firefox's, about 25 ms here) is no
-            // stall: a gap within the 100 ms an owner cannot see passes.
+            // A task or a gap within the 100 ms an owner cannot see passes:
+            // a bare page's one pass took 24 to 51 ms here, and on a loaded
+            // machine a task of the page's 79 ms once. And a timer's own
+            // granularity (Firefox's, about 25 ms here) is no stall.
+            const taskBound = Math.max(TASK_RATIO * bare.passMs, 100);
+            assert.ok(thread.longestTask <= taskBound,
+                `a task of the page's took ${thread.longestTask} ms, over ${taskBound} ms (${TASK_RATIO} x the bare page's pass of ${bare.passMs} ms)`);
             const gapBound = Math.max(GAP_RATIO * bare.longestGap, 100);
             assert.ok(thread.longestGap <= gapBound,
                 `the page did not answer for ${thread.longestGap} ms, over ${gapBound} ms (${GAP_RATIO} x the bare page's ${bare.longestGap} ms)`);
@@ -207,8 +225,8 @@ describe("a card of 20,000 files", { skip: started.skip }, () => {
 // tavro-check reads (RULES_READ_LIMIT in tools/check/start/start.h) and a
 // byte: the page asks the browser for no more of it, its report is the
 // one for the same card with the file cut there, and it takes at most
-// three times as long (read whole, it took 0.5 to 1 s here, ten times as
-// long).
+// three times as long, or 100 ms longer (read whole, it took 0.5 to 1 s
+// here, ten times as long).
 const RULES_READ_LIMIT = 1 << 20;
 
 describe("a tavro.conf of 50 MB", { skip: started.skip }, () => {
@@ -258,7 +276,11 @@ describe("a tavro.conf of 50 MB", { skip: started.skip }, () => {
             const [wholeMs, cutMs] = [Math.min(...times.whole), Math.min(...times.cut)];
             console.log(`50 MB of tavro.conf: ${wholeMs.toFixed(0)} ms from choosing the folder to the report, ` +
                 `${cutMs.toFixed(0)} ms with it cut at ${RULES_READ_LIMIT + 1} bytes (better of two each)`);
-            assert.ok(wholeMs <= 3 * cutMs, `${wholeMs} ms, over 3 x ${cutMs} ms`);
+            // Read whole, it took 0.5 to 1 s; now both take tens of ms, so
+            // that one slow moment decided the ratio (56 ms against 14 in
+            // Firefox once): 100 ms more than the cut card's passes too.
+            const most = Math.max(3 * cutMs, cutMs + 100);
+            assert.ok(wholeMs <= most, `${wholeMs} ms, over ${most} ms (3 x ${cutMs} ms, or 100 ms more)`);
             assert.deepEqual(foreignRequests(requests), []);
         } finally {
             removeCard(whole);

@@ -3,7 +3,8 @@
 // command line on the same card. The download must be, byte for byte, the
 // file `tavro-check --fix` writes on a copy of the card, and the diff the
 // one `tavro-check --diff` prints; where nothing is sure to fix, or the
-// card is clean, nothing is offered. The fix part's picture is
+// card is clean, nothing is offered. --fix runs when the owner asks for
+// the file, not with the check. The fix part's picture is
 // build/web/fix-section.png (fix-section-firefox.png from firefox).
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -12,7 +13,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-    CHECK, VERA_TTF, assertNoRequests, chooseFolder, makeCard, openPage, refusedRequests, removeCard, shotPath,
+    CHECK, VERA_TTF, assertNoRequests, chooseFolder, makeCard, makeFix, openPage, refusedRequests, removeCard, shotPath,
     startBrowser, stopBrowser,
 } from "./harness.mjs";
 
@@ -75,6 +76,8 @@ async function readFix(page) {
             where: $("fix-where").textContent,
             steps: $("fix-steps").textContent,
             after: $("fix-after").textContent,
+            asked: !$("fix-ask").hidden,
+            made: "made" in $("fix").dataset,
         };
     });
 }
@@ -124,8 +127,15 @@ describe("the corrected tavro.conf", { skip: started.skip }, () => {
         assert.ok(native.written && !native.unchanged, "--fix wrote a new tavro.conf");
         const { page } = opened;
         await chooseFolder(page, made.notepad);
+        // Until the owner asks, the fix part offers to make the file and
+        // --fix has not run.
+        const offered = await readFix(page);
+        assert.ok(offered.shown && offered.asked && !offered.made);
+        assert.equal(offered.diffShown || offered.offered, false);
+        assert.deepEqual([offered.diff, offered.remedies, offered.after], ["", [], ""]);
+        await makeFix(page);
         const shown = await readFix(page);
-        assert.ok(shown.shown && shown.diffShown && shown.offered);
+        assert.ok(shown.shown && shown.diffShown && shown.offered && !shown.asked);
         assert.equal(shown.diff, native.diff.join("\n"));
         assert.ok(native.diff.some((line) => line.endsWith("\r")), "the diff's lines keep the file's CR");
         const body = native.diff.filter((line) => !line.startsWith("--- ") && !line.startsWith("+++ "));
@@ -160,6 +170,7 @@ describe("the corrected tavro.conf", { skip: started.skip }, () => {
         assert.equal(native.written, null);
         assert.ok(native.unchanged && native.remedies.length > 0);
         await chooseFolder(opened.page, made.unsure);
+        await makeFix(opened.page);
         const shown = await readFix(opened.page);
         assert.ok(shown.shown, "the reasons are shown");
         assert.equal(shown.diffShown, false);
@@ -171,6 +182,7 @@ describe("the corrected tavro.conf", { skip: started.skip }, () => {
     it("a clean card after a fixed one: no fix part and no download", async () => {
         const { page } = opened;
         await chooseFolder(page, made.notepad);
+        await makeFix(page);
         // The link's menu asks for the file too.
         await page.$eval("#fix-download", (a) => a.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true })));
         assert.match((await readFix(page)).href, /^blob:/);
@@ -179,6 +191,7 @@ describe("the corrected tavro.conf", { skip: started.skip }, () => {
         assert.equal(await page.$eval("#report", (r) => r.dataset.status), "0");
         assert.equal(shown.shown, false);
         assert.equal(shown.offered, false);
+        assert.equal(shown.asked, false);
         assert.equal(shown.href, "#fix-download");
         assert.equal(existsSync(join(saved, "tavro.conf")), false);
     });

@@ -194,11 +194,18 @@ export function withheldFromDrop(dropped, shown) {
 
 // Where tavro starts: the folders holding the program, else those holding
 // the rules file, else the card's top folder ("").
+// Each path is only compared at its end, without its name made anew in
+// lower case: this runs in one go over a card of 100,000 files.
+function namedAs(path, lower) {
+    const from = path.length - lower.length;
+    return from >= 0 && (from === 0 || path[from - 1] === "/") && path.slice(from).toLowerCase() === lower;
+}
+
 export function startCandidates(card, names) {
     for (const marker of [names.program, names.rulesFile].map((name) => name.toLowerCase())) {
         const found = [];
         for (const entry of card.entries)
-            if (!entry.folder && baseName(entry.path).toLowerCase() === marker)
+            if (!entry.folder && namedAs(entry.path, marker))
                 found.push(parentOf(entry.path));
         if (found.length > 0)
             return found;

@@ -33,6 +33,7 @@ function removeLaidOut(FS, path) {
 }
 
 function emptyCardRoot(FS) {
+    folderNodes = new Map();
     FS.chdir("/");
     if (FS.analyzePath(CARD_ROOT).exists)
         removeLaidOut(FS, CARD_ROOT);
@@ -41,13 +42,35 @@ function emptyCardRoot(FS) {
     FS.mkdir(CARD_ROOT);
 }
 
+// Most of a card's files are made empty, by their folder's own node (the
+// folders kept by their paths while a card is laid out), with no lookup
+// of the folder, nor of a name not there yet, for each file.
+const S_IFREG = 0o100000;
+let folderNodes = new Map();
+function makeEmptyFile(FS, path) {
+    const slash = path.lastIndexOf("/");
+    const folder = path.slice(0, slash);
+    const name = path.slice(slash + 1);
+    let node = folderNodes.get(folder);
+    if (!node) {
+        node = FS.lookupPath(folder).node;
+        folderNodes.set(folder, node);
+    }
+    if (name in node.contents)
+        FS.create(path, CARD_FILE_MODE); // says it is there
+    else
+        node.node_ops.mknod(node, name, S_IFREG | CARD_FILE_MODE, 0);
+}
+
 function makeCardEntry(FS, entry) {
     const path = CARD_ROOT + "/" + entry.path;
     if (entry.folder) {
         FS.mkdir(path, CARD_FILE_MODE);
-    } else {
-        FS.writeFile(path, entry.bytes ? new Uint8Array(entry.bytes) : new Uint8Array(0));
+    } else if (entry.bytes) {
+        FS.writeFile(path, new Uint8Array(entry.bytes));
         FS.chmod(path, CARD_FILE_MODE);
+    } else {
+        makeEmptyFile(FS, path);
     }
 }
 

@@ -7,12 +7,13 @@
 // Map, which lists keys in insertion order; MEMFS still reads and writes
 // them as properties (contents[name], delete, for-in, hasOwnProperty).
 (() => {
+    const mapOf = new WeakMap(); // each folder's Proxy, its Map
     function orderedEntries(from) {
         const entries = new Map();
         for (const name of Object.keys(from))
             entries.set(name, from[name]);
         const own = (name) => typeof name === "string" && entries.has(name);
-        return new Proxy({}, {
+        const proxy = new Proxy({}, {
             get: (target, name, receiver) => (own(name) ? entries.get(name) : Reflect.get(target, name, receiver)),
             set: (target, name, value) => {
                 if (typeof name !== "string")
@@ -29,6 +30,8 @@
             getOwnPropertyDescriptor: (target, name) =>
                 own(name) ? { value: entries.get(name), writable: true, enumerable: true, configurable: true } : undefined,
         });
+        mapOf.set(proxy, entries);
+        return proxy;
     }
 
     // The folders made before this runs (the root and its mount points).
@@ -50,4 +53,15 @@
     };
     if (FS.root)
         orderTree(FS.root, new Set());
+
+    // A folder's names straight from its Map, in the same order: for-in
+    // over the Proxy asked it twice for each name.
+    const readdir = MEMFS.node_ops.readdir;
+    const orderedReaddir = (node) => {
+        const entries = mapOf.get(node.contents);
+        return entries ? [".", "..", ...entries.keys()] : readdir(node);
+    };
+    MEMFS.node_ops.readdir = orderedReaddir;
+    if (MEMFS.ops_table)
+        MEMFS.ops_table.dir.node.readdir = orderedReaddir;
 })();

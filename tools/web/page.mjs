@@ -1,6 +1,7 @@
 // The page: reads the chosen or dropped card folder (names and kinds of
 // everything, the bytes of tavro.conf and Vera.ttf), hands it to a worker
-// that runs tavro-check's own code on it, shows the report, then runs
+// that runs tavro-check's own code on it, shows the report (and the
+// corrected rules file where the owner asks for it), then runs
 // tavro itself on the card in the Screen view. Nothing is sent anywhere:
 // the worker is made from text inside this page. This file only wires the
 // parts together, each of which does one job:
@@ -15,6 +16,7 @@ import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, filesShow
 import { CHECK, DEVICE } from "./device_facts.mjs";
 import { byId, hideProgress, say, showProgress } from "./page_status.mjs";
 import { filterFiles, hideReport, showReport } from "./report_drawing.mjs";
+import { mayFix } from "./report_reading.mjs";
 import { makeScreenView } from "./screen_view.mjs";
 import { chosenStart, hideStarts, offerStarts } from "./start_choice.mjs";
 import { makeChecker } from "./worker_driving.mjs";
@@ -39,9 +41,22 @@ async function runCheck(card, start) {
         checking: () => showProgress("Checking " + card.fileCount + " files"),
         done: (result) => {
             hideProgress();
-            showReport({ card, start, check: result.check, fix: result.fix, checkMs: result.checkMs },
-                () => tavroScreen.run(screenEntries, start));
+            showReport({ ...result, card, start, fixable: mayFix(result.check), ask: askFix },
+                () => card.settled.then(() => tavroScreen.run(screenEntries, start)));
         },
+        failed: (message) => {
+            hideProgress();
+            say(message);
+        },
+    });
+}
+
+// --fix, when the owner asks for it, on the worker's copy of the card
+// checked last: shown(fix) with what readFix read, or nothing where a new
+// card came meanwhile.
+function askFix(shown) {
+    checker.fix({
+        done: shown,
         failed: (message) => {
             hideProgress();
             say(message);
@@ -66,6 +81,19 @@ function begin(card) {
     }
 }
 
+// Once the browser has handed the page thousands of files, its own thread
+// is busy with them for a while, and every synchronous call of the page's
+// into it waits as long (a gamepad's or the storage's first use, a blob:
+// URL; seconds after 100,000 files). An asynchronous question to it ends
+// only once that work is done (0.3 s after 100,000 files here, by then
+// its answers came at once again), so the Screen view, whose start makes
+// such calls, waits for it; nothing else the page does calls into the
+// browser so.
+function browserSettled() {
+    const asked = navigator.permissions ? navigator.permissions.query({ name: "notifications" }) : Promise.resolve();
+    return asked.then(() => {}, () => {});
+}
+
 // Each folder chosen or dropped is counted: one still being read when the
 // next comes is dropped.
 let chosen = 0;
@@ -74,7 +102,8 @@ let chosen = 0;
 let picked = null;
 
 byId("folder").addEventListener("change", async (event) => {
-    const chosenAt = performance.now();
+    // From the change event itself: taking the files counts too.
+    const chosenAt = event.timeStamp;
     const mine = ++chosen;
     const files = [...(event.target.files || [])];
     // The input lets go of the files, which the page holds now: while the
@@ -84,6 +113,7 @@ byId("folder").addEventListener("change", async (event) => {
     // listener, a blob: URL) waits as long. Cleared, it also takes the
     // same folder again.
     event.target.value = "";
+    const settled = browserSettled();
     if (files.length === 0) {
         say("The browser gave no files from that folder: it hands over files only, so a folder of empty " +
             "folders looks empty. Drop it on the page instead.");
@@ -95,6 +125,7 @@ byId("folder").addEventListener("change", async (event) => {
         return;
     picked = filesShown(card);
     card.chosenAt = chosenAt;
+    card.settled = settled;
     begin(card);
 });
 
@@ -113,9 +144,9 @@ document.addEventListener("dragover", (event) => {
 });
 document.addEventListener("dragleave", () => byId("drop").classList.remove("over"));
 document.addEventListener("drop", async (event) => {
+    const chosenAt = event.timeStamp;
     event.preventDefault();
     byId("drop").classList.remove("over");
-    const chosenAt = performance.now();
     const mine = ++chosen;
     const things = droppedThings([...event.dataTransfer.items]);
     say("Reading the dropped folder");
@@ -132,6 +163,7 @@ document.addEventListener("drop", async (event) => {
         return;
     if (card) {
         card.chosenAt = chosenAt;
+        card.settled = browserSettled();
         card.withheld = card.via === "handles" ? withheldFromDrop(card, picked) : [];
     }
     begin(card);

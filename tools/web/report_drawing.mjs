@@ -4,10 +4,12 @@
 //
 // For the tests, the report's section says when it is in full
 // (data-complete) and holds the exit status (data-status); the timing line
-// holds the check's time and the whole time (data-check-ms, data-total-ms).
+// holds the check's time, the layout's and the whole time (data-check-ms,
+// data-layout-ms, data-total-ms); the fix part says when the corrected
+// file is made (data-made).
 import { CARD_ROOT, consolePath } from "./card_layout.mjs";
 import { DEVICE } from "./device_facts.mjs";
-import { byId, say } from "./page_status.mjs";
+import { byId, hideProgress, say, showProgress } from "./page_status.mjs";
 import { nextTurn } from "./page_turns.mjs";
 
 let files = []; // the report's files, which the filter picks from
@@ -120,15 +122,37 @@ function prepareDownload() {
 for (const asked of ["click", "auxclick", "contextmenu"])
     byId("fix-download").addEventListener(asked, prepareDownload);
 
-// The fix, where the check warned: fix is what readFix read (bytes the
-// file --fix wrote on the page's copy, or null). The download is those
-// bytes, offered as bytes (octet-stream, so that no browser re-encodes
-// them as text).
+// Where the check warned, the fix part first offers to make the
+// corrected file: --fix walks the card twice more, which on a card of
+// many files takes longer than the check, so it runs only when asked.
+// ask(shown) runs it and calls shown(fix) with what readFix read.
+function offerFix(start, fixable, ask) {
+    withdrawDownload();
+    byId("fix").hidden = !fixable;
+    delete byId("fix").dataset.made;
+    for (const id of ["fix-summary", "fix-after", "fix-changed", "fix-unfixed", "fix-diff"])
+        byId(id).replaceChildren();
+    byId("fix-diff-box").hidden = true;
+    const button = byId("fix-make");
+    button.disabled = false;
+    byId("fix-ask").hidden = !fixable;
+    button.onclick = () => {
+        button.disabled = true;
+        showProgress("Making the corrected " + DEVICE.rulesFile + " with tavro-check --fix");
+        ask((fix) => {
+            hideProgress();
+            showFix(start, fix);
+        });
+    };
+}
+
+// The fix made: fix is what readFix read (bytes the file --fix wrote on
+// the page's copy, or null). The download is those bytes, offered as
+// bytes (octet-stream, so that no browser re-encodes them as text).
 function showFix(start, fix) {
     withdrawDownload();
-    byId("fix").hidden = !fix;
-    if (!fix)
-        return;
+    byId("fix-ask").hidden = true;
+    byId("fix").dataset.made = "";
     const rules = DEVICE.rulesFile;
     const written = fix.written && fix.bytes;
     fillDiff(byId("fix-diff"), fix.diff);
@@ -196,9 +220,11 @@ function caveats(card) {
 }
 
 // The report of card (card_gathering.mjs), tavro started in start: check
-// and fix as report_reading.mjs read them (fix null where --fix did not
-// run), checkMs the check's own time. then: once the report is in full.
-export function showReport({ card, start, check, fix, checkMs }, then) {
+// as report_reading.mjs read it, checkMs the check's own time and
+// layoutMs the worker's layout of the card before it; fixable
+// where --fix may mend something, ask as offerFix takes it. then: once
+// the report is in full.
+export function showReport({ card, start, check, checkMs, layoutMs, fixable, ask }, then) {
     files = check.files;
     const root = card.name ? "The folder \u201c" + card.name + "\u201d" : "What was dropped";
     byId("mapping").textContent = root + " is " + CARD_ROOT + " on the console; tavro starts in " + consolePath(start) + ".";
@@ -211,6 +237,7 @@ export function showReport({ card, start, check, fix, checkMs }, then) {
     const checked = "Checked " + count(card.fileCount, "file", "files") + " in " + Math.round(checkMs) + " ms";
     byId("timing").textContent = checked + ".";
     byId("timing").dataset.checkMs = checkMs.toFixed(1);
+    byId("timing").dataset.layoutMs = layoutMs.toFixed(1);
     fillList(byId("seen"), caveats(card));
     fillList(byId("warnings"), check.warnings);
     fillList(byId("notes"), check.notes);
@@ -220,7 +247,7 @@ export function showReport({ card, start, check, fix, checkMs }, then) {
     byId("file-count").textContent = "(" + check.files.length + ")";
     byId("rule-count").textContent = "(" + check.rules.length + ")";
     fillFolderFilter();
-    showFix(start, fix);
+    offerFix(start, fixable, ask);
     byId("report").dataset.status = String(check.exitStatus);
     delete byId("report").dataset.complete;
     byId("report").hidden = false;

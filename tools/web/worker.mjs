@@ -1,21 +1,24 @@
 // The page's worker, after tavro-check's module (createTavroCheck) in the
 // same blob: lays each card it is given out in its MEMFS at /mnt/sd, as
 // the console mounts it, and runs tavro-check's own main on it, with the
-// arguments report_reading.mjs gives; where that warns, tavro-check --fix
-// the same way on this copy (never the card), whose corrected rules file
-// comes in its report. It reads what tavro-check says only through
-// report_reading.mjs, here, so that the page's thread gets plain data.
-// Message in: {entries, start}: entries as layOutCard takes them
-// (card_layout.mjs), start START's path from the card's root ("" for the
-// root). Messages out: {kind: "progress", done, total} now and then,
-// {kind: "checking"}, {kind: "files", part, files} for each lot of the
-// files of the check (part "check") and of the check after --fix
-// ("after"), and last {kind: "done", check, fix, checkMs} (check as
-// readCheck reads it, fix as readFix does, or null where --fix did not
-// run; their files left out, as they came in lots) or {kind: "failed",
+// arguments report_reading.mjs gives; and when the page asks, tavro-check
+// --fix the same way on this copy (never the card), whose corrected rules
+// file comes in its report. --fix walks the card twice more, so it waits
+// until the owner asks for it. It reads what tavro-check says only
+// through report_reading.mjs, here, so that the page's thread gets plain
+// data.
+// Messages in: {kind: "check", entries, start}: entries as layOutCard
+// takes them (card_layout.mjs), start START's path from the card's root
+// ("" for the root); {kind: "fix"}: --fix on the card checked last.
+// Messages out, for a check: {kind: "progress", done, total} now and then,
+// {kind: "checking"}, {kind: "files", part: "check", files} for each lot
+// of the check's files ({text, folder} of each), and last {kind: "done", check, checkMs, layoutMs}
+// (check as readCheck reads it, its files left out, as they came in
+// lots); for a fix: lots of part "after" (the check after --fix), then
+// {kind: "fixed", fix} (as readFix reads it). Or {kind: "failed",
 // message}.
 import { CARD_ROOT, consolePath, layOutCard } from "./card_layout.mjs";
-import { checkArguments, fixArguments, mayFix, readCheck, readFix } from "./report_reading.mjs";
+import { checkArguments, fixArguments, readCheck, readFix } from "./report_reading.mjs";
 
 // The report goes to a file, as it would to a pipe or file on the command
 // line: written in whole buffers, not a character at a time to a
@@ -48,32 +51,53 @@ function run(module, args) {
     const started = performance.now();
     const status = module.callMain(args);
     const ms = performance.now() - started;
-    return { status, output: module.FS.readFile(REPORT, { encoding: "utf8" }), errors, ms };
+    const output = module.FS.readFile(REPORT, { encoding: "utf8" });
+    // Read, its bytes are let go.
+    module.FS.truncate(REPORT, 0);
+    return { status, output, errors, ms };
 }
 
 // The files go to the page in lots, each a message of its own: one message
-// of 20,000 files took the page's thread 50 ms to unpack.
+// of 20,000 files took the page's thread 50 ms to unpack. Each with what
+// the page shows of it alone, its line and its folder: the rest of what
+// readCheck reads of a file doubled the page's copy of a large card's.
 const FILES_LOT = 2000;
 function postFiles(part, report) {
     for (let from = 0; from < report.files.length; from += FILES_LOT)
-        self.postMessage({ kind: "files", part, files: report.files.slice(from, from + FILES_LOT) });
+        self.postMessage({ kind: "files", part,
+            files: report.files.slice(from, from + FILES_LOT).map(({ text, folder }) => ({ text, folder })) });
     return { ...report, files: [] };
 }
 
+let checked = null; // the card checked last: { start }
+
+function check(module, card) {
+    const began = performance.now();
+    layOutCard(module.FS, card.entries, (done, total) => self.postMessage({ kind: "progress", done, total }));
+    const layoutMs = performance.now() - began;
+    self.postMessage({ kind: "checking" });
+    checked = { start: consolePath(card.start) };
+    const ran = run(module, checkArguments(CARD_ROOT, checked.start));
+    self.postMessage({ kind: "done", check: postFiles("check", readCheck(ran)), checkMs: ran.ms, layoutMs });
+}
+
+function fix(module) {
+    if (!checked)
+        throw new Error("no card was checked");
+    const fixed = readFix(run(module, fixArguments(CARD_ROOT, checked.start)));
+    // --fix changed the copy: another fix would start from its file.
+    checked = null;
+    const done = { kind: "fixed", fix: fixed.after ? { ...fixed, after: postFiles("after", fixed.after) } : fixed };
+    self.postMessage(done, fixed.bytes ? [fixed.bytes.buffer] : []);
+}
+
 self.onmessage = async (event) => {
-    const card = event.data;
     try {
         const module = await ready;
-        layOutCard(module.FS, card.entries, (done, total) => self.postMessage({ kind: "progress", done, total }));
-        self.postMessage({ kind: "checking" });
-        const start = consolePath(card.start);
-        const checked = run(module, checkArguments(CARD_ROOT, start));
-        const check = readCheck(checked);
-        const fix = mayFix(check) ? readFix(run(module, fixArguments(CARD_ROOT, start))) : null;
-        const done = { kind: "done", check: postFiles("check", check), fix, checkMs: checked.ms };
-        if (fix && fix.after)
-            done.fix = { ...fix, after: postFiles("after", fix.after) };
-        self.postMessage(done, fix && fix.bytes ? [fix.bytes.buffer] : []);
+        if (event.data.kind === "fix")
+            fix(module);
+        else
+            check(module, event.data);
     } catch (error) {
         self.postMessage({ kind: "failed", message: String((error && error.message) || error) });
     }

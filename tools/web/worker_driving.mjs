@@ -18,17 +18,10 @@ export function makeChecker(source) {
         return worker;
     }
 
-    // Checks the card laid out from entries (card_layout.mjs), tavro
-    // started in start (its path on the card). The worker takes the
-    // entries' bytes. Only the latest check is told of:
-    //   on.progress(done, total)  entries laid out so far
-    //   on.checking()             the check itself has begun
-    //   on.done(result)           { check, fix, checkMs }: the check and
-    //                             --fix as report_reading.mjs read them,
-    //                             fix null where it did not run; checkMs
-    //                             the check's own time
-    //   on.failed(message)        it could not run
-    function check(entries, start, on) {
+    // Each job (a check, a fix) is told of only while it is the latest;
+    // on(m) takes the worker's messages but "files", gathered here by
+    // their part, and failed(message) takes a failure.
+    function job(message, transfer, on, failed) {
         const mine = freeWorker();
         const current = () => mine === worker && busy;
         const files = { check: [], after: [] }; // the lots of files so far
@@ -36,29 +29,57 @@ export function makeChecker(source) {
             if (!current())
                 return;
             const m = event.data;
-            if (m.kind === "progress") {
-                on.progress(m.done, m.total);
-            } else if (m.kind === "checking") {
-                on.checking();
-            } else if (m.kind === "files") {
+            if (m.kind === "files") {
                 for (const file of m.files)
                     files[m.part].push(file);
-            } else if (m.kind === "done") {
-                busy = false;
-                const check = { ...m.check, files: files.check };
-                const fix = m.fix && m.fix.after ? { ...m.fix, after: { ...m.fix.after, files: files.after } } : m.fix;
-                on.done({ check, fix, checkMs: m.checkMs });
-            } else {
-                on.failed("The check failed in this browser: " + m.message);
+                return;
             }
+            // A worker that failed is not trusted again.
+            if (m.kind === "done" || m.kind === "fixed")
+                busy = false;
+            if (m.kind === "failed")
+                failed("The check failed in this browser: " + m.message);
+            else
+                on(m, files);
         };
         mine.onerror = (event) => {
             if (current())
-                on.failed("The check could not run in this browser: " + (event.message || "the worker failed"));
+                failed("The check could not run in this browser: " + (event.message || "the worker failed"));
         };
-        const transfer = entries.filter((e) => e.bytes).map((e) => e.bytes);
-        mine.postMessage({ entries, start }, transfer);
+        mine.postMessage(message, transfer);
     }
 
-    return { check };
+    // Checks the card laid out from entries (card_layout.mjs), tavro
+    // started in start (its path on the card). The worker takes the
+    // entries' bytes. Only the latest job is told of:
+    //   on.progress(done, total)  entries laid out so far
+    //   on.checking()             the check itself has begun
+    //   on.done(result)           { check, checkMs, layoutMs }: the check
+    //                             as report_reading.mjs read it (each
+    //                             file's text and folder alone); checkMs
+    //                             the check's own time, layoutMs the
+    //                             layout's
+    //   on.failed(message)        it could not run
+    function check(entries, start, on) {
+        const transfer = entries.filter((e) => e.bytes).map((e) => e.bytes);
+        job({ kind: "check", entries, start }, transfer, (m, files) => {
+            if (m.kind === "progress")
+                on.progress(m.done, m.total);
+            else if (m.kind === "checking")
+                on.checking();
+            else if (m.kind === "done")
+                on.done({ check: { ...m.check, files: files.check }, checkMs: m.checkMs, layoutMs: m.layoutMs });
+        }, on.failed);
+    }
+
+    // tavro-check --fix on the card checked last, while no other job came
+    // since: on.done(fix) with fix as readFix read it, or on.failed.
+    function fix(on) {
+        job({ kind: "fix" }, [], (m, files) => {
+            if (m.kind === "fixed")
+                on.done(m.fix.after ? { ...m.fix, after: { ...m.fix.after, files: files.after } } : m.fix);
+        }, on.failed);
+    }
+
+    return { check, fix };
 }
