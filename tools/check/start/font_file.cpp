@@ -25,13 +25,21 @@ struct FirstText {
 std::vector<FirstText> first_screen(const CheckPlaces &places, const std::string &font_name)
 {
     std::vector<FirstText> texts;
+    auto add = [&texts](const std::string &text, uint32_t ink, uint32_t ground, const std::string &shown) {
+        FirstText t;
+        t.drawn.text = text;
+        t.drawn.ink = ink;
+        t.drawn.ground = ground;
+        t.shown = shown;
+        texts.push_back(t);
+    };
     const std::string &title = places.console_start.empty() ? places.start : places.console_start;
     if (!title.empty())
-        texts.push_back({{title, PACKED_TITLE_TEXT, PACKED_TITLE_BAR}, "\"" + shortened_path(title) + "\""});
+        add(title, PACKED_TITLE_TEXT, PACKED_TITLE_BAR, "\"" + shortened_path(title) + "\"");
     std::string listed_as = places.mount.empty() ? font_name : console_name(font_name);
-    for (const std::string &name : {std::string("."), std::string(".."), std::string("->")})
-        texts.push_back({{name, PACKED_DIRECTORY, PACKED_BACKGROUND}, quoted(name)});
-    texts.push_back({{listed_as, PACKED_FILE, PACKED_BACKGROUND}, quoted(listed_as)});
+    for (const char *name : {".", "..", "->"})
+        add(name, PACKED_DIRECTORY, PACKED_BACKGROUND, quoted(name));
+    add(listed_as, PACKED_FILE, PACKED_BACKGROUND, quoted(listed_as));
     return texts;
 }
 
