@@ -148,13 +148,13 @@ export function makeScreenView(parts) {
                 print, printErr: print });
             if (!live())
                 return;
-            await layOutCardInLots(module.FS, entries);
+            await layOutCardInLots(module.FS, DEVICE.cardRoot, entries);
             // tavro's start (the font, the rules, the first screen) in a
             // task of its own.
             await nextTurn();
             if (!live())
                 return;
-            module.FS.chdir(consolePath(start));
+            module.FS.chdir(consolePath(DEVICE.cardRoot, start));
             showControls(module);
         } catch (error) {
             if (live())
@@ -162,7 +162,7 @@ export function makeScreenView(parts) {
             return;
         }
         parts.again.onclick = () => run(entries, start);
-        setState("running", "tavro is running in " + consolePath(start) +
+        setState("running", "tavro is running in " + consolePath(DEVICE.cardRoot, start) +
             ". Click the screen, or move to it with Tab, and use the keys below.");
         module.callMain([]);
     }

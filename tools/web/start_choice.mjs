@@ -2,6 +2,7 @@
 // once: a radio button a folder, the first one chosen and focused (arrows
 // move the choice, Tab reaches the Check button).
 import { consolePath } from "./card_layout.mjs";
+import { DEVICE } from "./device_facts.mjs";
 import { byId, hideProgress, say } from "./page_status.mjs";
 
 export function offerStarts(candidates) {
@@ -13,7 +14,7 @@ export function offerStarts(candidates) {
         Object.assign(input, { type: "radio", name: "start", id, value: path, checked: i === 0 });
         const label = document.createElement("label");
         label.htmlFor = id;
-        label.textContent = consolePath(path);
+        label.textContent = consolePath(DEVICE.cardRoot, path);
         const row = document.createElement("div");
         row.append(input, " ", label);
         box.append(row);

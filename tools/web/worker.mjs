@@ -14,7 +14,8 @@
 // readCheck reads it, fix as readFix does, or null where --fix did not
 // run; their files left out, as they came in lots) or {kind: "failed",
 // message}.
-import { CARD_ROOT, consolePath, layOutCard } from "./card_layout.mjs";
+import { consolePath, layOutCard } from "./card_layout.mjs";
+import { DEVICE } from "./device_facts.mjs";
 import { checkArguments, fixArguments, mayFix, readCheck, readFix } from "./report_reading.mjs";
 
 // The report goes to a file, as it would to a pipe or file on the command
@@ -64,12 +65,13 @@ self.onmessage = async (event) => {
     const card = event.data;
     try {
         const module = await ready;
-        layOutCard(module.FS, card.entries, (done, total) => self.postMessage({ kind: "progress", done, total }));
+        layOutCard(module.FS, DEVICE.cardRoot, card.entries,
+            (done, total) => self.postMessage({ kind: "progress", done, total }));
         self.postMessage({ kind: "checking" });
-        const start = consolePath(card.start);
-        const checked = run(module, checkArguments(CARD_ROOT, start));
+        const start = consolePath(DEVICE.cardRoot, card.start);
+        const checked = run(module, checkArguments(DEVICE.cardRoot, start));
         const check = readCheck(checked);
-        const fix = mayFix(check) ? readFix(run(module, fixArguments(CARD_ROOT, start))) : null;
+        const fix = mayFix(check) ? readFix(run(module, fixArguments(DEVICE.cardRoot, start))) : null;
         const done = { kind: "done", check: postFiles("check", check), fix, checkMs: checked.ms };
         if (fix && fix.after)
             done.fix = { ...fix, after: postFiles("after", fix.after) };
