@@ -78,6 +78,14 @@ describe("a check", () => {
             [[1, "gpe", "*"], [2, "TXT", "/mnt/sd/apps/reader.gpe"], [3, "ogg", "/mnt/sd/apps/player.gpe"]]);
     });
 
+    it("a rule's findings by the rule, through the line of tavro.conf they name", () => {
+        const check = readCheck(run("warnings"));
+        assert.deepEqual(check.rules.map((rule) => rule.line), [1, 2, 3]);
+        assert.deepEqual(check.findings.map(({ kind, rule }) => [kind, rule]),
+            [["rules.case", 2], ["rules.launcher_missing", 2], ["rules.launcher_found", 3]]);
+        assert.deepEqual(check.findings.map((f) => f.text), [...check.warnings, ...check.notes]);
+    });
+
     it("warnings and notes by their level, not by their words", () => {
         const check = readCheck(run("warnings"));
         assert.ok(check.warnings.every((w) => w.startsWith('warning: rule 2 "TXT /mnt/sd/apps/reader.gpe"')),
