@@ -5,7 +5,7 @@
 // browser.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { LAYOUT_LOT, consolePath, layOutCard, layOutCardInLots } from "../../tools/web/card_layout.mjs";
+import { LAYOUT_LOT, asConsoleShows, consolePath, layOutCard, layOutCardInLots } from "../../tools/web/card_layout.mjs";
 import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, filesShown, startCandidates, withheldFromDrop }
     from "../../tools/web/card_gathering.mjs";
 import { SLICE_MS, inSlices } from "../../tools/web/page_turns.mjs";
@@ -283,6 +283,28 @@ describe("laying the card out", () => {
         assert.ok(!FS.nodes.has(CARD_ROOT + "/old"));
         await layOutCardInLots(FS, CARD_ROOT, [{ path: "new.gpe", bytes: null }]);
         assert.deepEqual(laidOut(FS), ["f new.gpe 755"]);
+    });
+});
+
+describe("the card by the names the console shows", () => {
+    // The Screen view passes tavro-check's own names; any mapping does here.
+    const lower = (path) => path.toLowerCase();
+    it("renames every entry, bytes kept", () => {
+        const bytes = new ArrayBuffer(3);
+        const { entries, left } = asConsoleShows([{ path: "GAMES", folder: true }, { path: "GAMES/A.GPE", bytes }], lower);
+        assert.deepEqual(entries, [{ path: "games", folder: true }, { path: "games/a.gpe", bytes }]);
+        assert.deepEqual(left, []);
+    });
+
+    it("keeps the first of two entries shown by one name, and leaves the other out with all it holds", () => {
+        const { entries, left } = asConsoleShows([
+            { path: "Games", folder: true }, { path: "Games/a.gpe", bytes: null },
+            { path: "GAMES", folder: true }, { path: "GAMES/b.gpe", bytes: null },
+            { path: "GAMES/Deep", folder: true }, { path: "GAMES/Deep/c.gpe", bytes: null },
+            { path: "x.gpe", bytes: null }, { path: "X.GPE", bytes: null },
+        ], lower);
+        assert.deepEqual(entries.map((e) => e.path), ["games", "games/a.gpe", "x.gpe"]);
+        assert.deepEqual(left, ["GAMES", "X.GPE"]);
     });
 });
 

@@ -21,6 +21,38 @@ export function consolePath(root, path) {
     return path === "" ? root : root + "/" + path;
 }
 
+// The entries by the names the console shows, for the Screen view:
+// consoleNames(path) gives a path from the card's root as the console
+// names it (tavro-check's card view, from the Screen view's module). Two
+// entries the console would show by one name keep the first; the later
+// one, and all it holds, is left out. Only a card that is not FAT holds
+// such a pair (FAT looks names up letters' case aside). Gives { entries,
+// left }, left the paths left out as the computer names them.
+export function asConsoleShows(entries, consoleNames) {
+    const named = [];
+    const left = [];
+    const made = new Set();
+    const leftFolders = new Set();
+    for (const entry of entries) {
+        const slash = entry.path.lastIndexOf("/");
+        if (slash >= 0 && leftFolders.has(entry.path.slice(0, slash))) {
+            if (entry.folder)
+                leftFolders.add(entry.path);
+            continue;
+        }
+        const path = consoleNames(entry.path);
+        if (made.has(path)) {
+            left.push(entry.path);
+            if (entry.folder)
+                leftFolders.add(entry.path);
+            continue;
+        }
+        made.add(path);
+        named.push({ ...entry, path });
+    }
+    return { entries: named, left };
+}
+
 // What an earlier card left, taken away.
 function removeLaidOut(FS, path) {
     if (FS.isDir(FS.lstat(path).mode)) {

@@ -40,7 +40,7 @@ async function runCheck(card, start) {
         done: (result) => {
             hideProgress();
             showReport({ card, start, check: result.check, fix: result.fix, checkMs: result.checkMs },
-                () => tavroScreen.run(screenEntries, start));
+                () => tavroScreen.run(screenEntries, start, result.check));
         },
         failed: (message) => {
             hideProgress();
