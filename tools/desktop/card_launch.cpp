@@ -28,7 +28,8 @@ static std::string on_card(const std::string &path)
         return "";
     if (inside.empty())
         return shown.mount;
-    int card = open(shown.mount.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Readable, so that each name is found as the card spells it.
+    int card = open(shown.mount.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (card < 0)
         return "";
     struct stat st;
