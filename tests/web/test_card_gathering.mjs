@@ -289,15 +289,15 @@ describe("laying the card out", () => {
 describe("the card by the names the console shows", () => {
     // The Screen view passes tavro-check's own names; any mapping does here.
     const lower = (path) => path.toLowerCase();
-    it("renames every entry, bytes kept", () => {
+    it("renames every entry, bytes kept", async () => {
         const bytes = new ArrayBuffer(3);
-        const { entries, left } = asConsoleShows([{ path: "GAMES", folder: true }, { path: "GAMES/A.GPE", bytes }], lower);
+        const { entries, left } = await asConsoleShows([{ path: "GAMES", folder: true }, { path: "GAMES/A.GPE", bytes }], lower);
         assert.deepEqual(entries, [{ path: "games", folder: true }, { path: "games/a.gpe", bytes }]);
         assert.deepEqual(left, []);
     });
 
-    it("keeps the first of two entries shown by one name, and leaves the other out with all it holds", () => {
-        const { entries, left } = asConsoleShows([
+    it("keeps the first of two entries shown by one name, and leaves the other out with all it holds", async () => {
+        const { entries, left } = await asConsoleShows([
             { path: "Games", folder: true }, { path: "Games/a.gpe", bytes: null },
             { path: "GAMES", folder: true }, { path: "GAMES/b.gpe", bytes: null },
             { path: "GAMES/Deep", folder: true }, { path: "GAMES/Deep/c.gpe", bytes: null },

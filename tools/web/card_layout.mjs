@@ -27,29 +27,30 @@ export function consolePath(root, path) {
 // entries the console would show by one name keep the first; the later
 // one, and all it holds, is left out. Only a card that is not FAT holds
 // such a pair (FAT looks names up letters' case aside). Gives { entries,
-// left }, left the paths left out as the computer names them.
-export function asConsoleShows(entries, consoleNames) {
+// left }, left the paths left out as the computer names them. In slices
+// (page_turns.mjs), as the layout is: a name is a call into the module.
+export async function asConsoleShows(entries, consoleNames) {
     const named = [];
     const left = [];
     const made = new Set();
     const leftFolders = new Set();
-    for (const entry of entries) {
+    await inSlices(entries, (entry) => {
         const slash = entry.path.lastIndexOf("/");
         if (slash >= 0 && leftFolders.has(entry.path.slice(0, slash))) {
             if (entry.folder)
                 leftFolders.add(entry.path);
-            continue;
+            return;
         }
         const path = consoleNames(entry.path);
         if (made.has(path)) {
             left.push(entry.path);
             if (entry.folder)
                 leftFolders.add(entry.path);
-            continue;
+            return;
         }
         made.add(path);
         named.push({ ...entry, path });
-    }
+    });
     return { entries: named, left };
 }
 

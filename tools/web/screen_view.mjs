@@ -198,7 +198,9 @@ export function makeScreenView(parts) {
             // A path from the card's root, as the console names it.
             const consoleNames = (path) =>
                 module.ccall("screen_console_path", "string", ["string"], [root + "/" + path]).slice(root.length + 1);
-            const shown = asConsoleShows(entries, consoleNames);
+            const shown = await asConsoleShows(entries, consoleNames);
+            if (!live())
+                return;
             for (const path of shown.left)
                 note("Left out: " + path + ", which the console would show by the same name as another entry of " +
                     "its folder (FAT ignores the case of letters).", "left");
