@@ -55,11 +55,11 @@ export function launchWords(check, folder, command, name, isFile) {
         return starts(command, name, "; the check has no line for this file, so the page cannot say whether " +
             command + " is there");
     if (command === "") {
-        const unreadable = check.findings.filter((f) => UNREADABLE_RULES.has(f.kind)).map((f) => f.text);
+        const unreadable = check.rulesFindings.filter((f) => UNREADABLE_RULES.has(f.kind)).map((f) => f.text);
         return nothingStarts(name, "rule " + file.rule + " gives it an empty launcher, and no program has an " +
             "empty name; " + says([file.text, ...unreadable]));
     }
-    const findings = check.findings.filter((f) => f.rule === file.rule);
+    const findings = check.rulesFindings.filter((f) => f.rule === file.rule);
     if (!command.startsWith("/")) {
         const path = fromFolder(folder, command);
         if (!isFile(path))
