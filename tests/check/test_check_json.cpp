@@ -36,7 +36,7 @@ std::vector<std::string> lines_of(const std::string &out)
 
 // Each type's fields, in the order they are written.
 const std::map<std::string, std::vector<std::string>> FIELDS = {
-    {"rule", {"type", "rule", "suffix", "launcher", "text"}},
+    {"rule", {"type", "rule", "line", "suffix", "launcher", "text"}},
     {"file", {"type", "path", "console_path", "rule", "command", "name", "text"}},
     {"finding", {"type", "level", "part", "kind", "path", "console_path", "line", "fixable", "text"}},
     {"diff", {"type", "text"}},
@@ -181,7 +181,7 @@ TEST(CheckJson, FileLinesAndFindingsCarryTheirParts)
 
     std::vector<Json> rules = of_type(records, "rule");
     ASSERT_EQ(rules.size(), 2u);
-    EXPECT_EQ(rules[1], Json::parse(R"({"type":"rule","rule":2,"suffix":"TXT","launcher":"/bin/cat",
+    EXPECT_EQ(rules[1], Json::parse(R"({"type":"rule","rule":2,"line":2,"suffix":"TXT","launcher":"/bin/cat",
                                         "text":"rule 2: TXT /bin/cat"})"));
     const Json *snake = file_record(records, "GAMES/SNAKE.GPE");
     ASSERT_NE(snake, nullptr);

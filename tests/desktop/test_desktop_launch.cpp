@@ -315,6 +315,34 @@ TEST(DesktopLaunch, DryRunPrintsTheExecLineAndStartsNothing)
     unsetenv("TAVRO_RECORD");
 }
 
+// A tavro.conf saved as UTF-16 reads as rules of nonsense, one of which
+// takes every name with an empty launcher: on the console nothing starts,
+// and tavro-desktop says why instead of failing to start "".
+TEST(DesktopLaunch, AnEmptyLauncherSaysNothingStarts)
+{
+    if (!desktop_tests_can_run())
+        return;
+    TempDir tree;
+    add_font(tree.path);
+    // "gpe *", CRLF, as Notepad saves it in UTF-16.
+    write_file(tree / "tavro.conf", std::string("\xff\xfeg\0p\0e\0 \0*\0\r\0\n\0", 16));
+    write_file(tree / "game.gpe", "");
+    int game = index_of(expected_listing(tree.path), "game.gpe");
+    ASSERT_GE(game, 0);
+    for (const char *mode : {"--dry-run", "--replace"}) {
+        WindowProgram p;
+        ASSERT_TRUE(start_on_entry(p, {TAVRO_DESKTOP_BINARY, mode}, tree.path, game));
+        ASSERT_TRUE(p.keys({"Return"}));
+        const std::string said = "tavro-desktop: nothing starts: the rule's launcher is empty, as from a "
+                                 "tavro.conf that is not plain text (tavro-check says what is wrong with it)\n";
+        for (int waited = 0; waited < FILE_LIMIT_MS && p.err().find(said) == std::string::npos; waited += 20)
+            sleep_ms(20);
+        EXPECT_NE(p.err().find(said), std::string::npos) << mode << ": " << p.err();
+        EXPECT_EQ(p.out(), "Exec:  game.gpe\n") << mode;
+        EXPECT_TRUE(p.running()) << mode << ": the browser goes on";
+    }
+}
+
 TEST(DesktopLaunch, ReplaceGivesTheConsolesExec)
 {
     if (!desktop_tests_can_run())

@@ -249,10 +249,11 @@ TEST(DesktopArguments, WrongArgumentsAreAUsageError)
 {
     using Args = std::vector<std::string>;
     for (const Args &args : {Args{"a", "b"}, Args{"--frobnicate"}, Args{"--scale", "0"}, Args{"--scale", "5"},
-                             Args{"--scale", "2x"}, Args{"--scale"}, Args{"--replace", "--dry-run"}}) {
+                             Args{"--scale", "2x"}, Args{"--scale"}, Args{"--replace", "--dry-run"}, Args{"--sd"},
+                             Args{"--sd="}}) {
         ChildResult r = run_desktop(args);
         EXPECT_EQ(r.exit_code(), 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
-        EXPECT_NE(r.out.find("usage: tavro-desktop [--scale N] [--replace | --dry-run] [DIR]\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("usage: tavro-desktop [--scale N] [--replace | --dry-run] [--sd MOUNT] [DIR]\n"), std::string::npos) << r.out;
     }
 }
 

@@ -166,11 +166,18 @@ export function foreignRequests(requests) {
 
 // The report in full (its file list goes in by lots), or the question of
 // where tavro starts.
+// A check that failed in the page fails at once, with the page's words
+// (its worker's error), rather than as a wait for a report that never
+// comes.
 export async function waitForReport(page, timeout = 60000) {
     await page.waitForFunction(() => {
         const report = document.getElementById("report");
-        return (!report.hidden && "complete" in report.dataset) || !document.getElementById("starts").hidden;
+        return (!report.hidden && "complete" in report.dataset) || !document.getElementById("starts").hidden ||
+            /^The check (failed|could not run) in this browser/.test(document.getElementById("status").textContent);
     }, { timeout, polling: 50 });
+    const status = await page.$eval("#status", (e) => e.textContent);
+    if (/^The check (failed|could not run) in this browser/.test(status))
+        throw new Error(`no report: the page says "${status}"`);
 }
 
 // The files under dir as a folder picker gives them: each with its path

@@ -5,7 +5,7 @@
 // browser.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { CARD_ROOT, LAYOUT_LOT, consolePath, layOutCard, layOutCardInLots } from "../../tools/web/card_layout.mjs";
+import { LAYOUT_LOT, asConsoleShows, consolePath, layOutCard, layOutCardInLots } from "../../tools/web/card_layout.mjs";
 import { cardFromDrop, cardFromPicker, droppedThings, entriesToLayOut, filesShown, startCandidates, withheldFromDrop }
     from "../../tools/web/card_gathering.mjs";
 import { SLICE_MS, inSlices } from "../../tools/web/page_turns.mjs";
@@ -179,8 +179,8 @@ describe("the names a drop lacked", () => {
     }
 
     it("named on the console", () => {
-        assert.equal(consolePath(""), CARD_ROOT);
-        assert.equal(consolePath("old/tavro"), CARD_ROOT + "/old/tavro");
+        assert.equal(consolePath("/mnt/sd", ""), "/mnt/sd");
+        assert.equal(consolePath("/mnt/sd", "old/tavro"), "/mnt/sd/old/tavro");
     });
 });
 
@@ -222,6 +222,11 @@ function memoryFS() {
     };
 }
 
+// The card's root the layout is given: the page passes DEVICE.cardRoot
+// (/mnt/sd); another one, two folders deep, shows that it takes the one
+// it is given and makes the folders above it.
+const CARD_ROOT = "/media/card";
+
 // What a tree in memory holds under the card's root.
 function laidOut(FS) {
     return [...FS.nodes].filter(([path]) => path.startsWith(CARD_ROOT + "/")).map(([path, node]) =>
@@ -248,14 +253,14 @@ function sizedFile(path, size, byteAt = (i) => "gpe *\n".charCodeAt(i % 6)) {
 const RULES_READ_LIMIT = 1 << 20; // tools/check/start/start.h
 
 describe("laying the card out", () => {
-    it("reads the start files' bytes alone, and lays out every entry at /mnt/sd, 0755 as the console's FAT card", async () => {
+    it("reads the start files' bytes alone, and lays out every entry at the card's root, 0755 as the console's FAT card", async () => {
         const card = await cardFromPicker([
             sizedFile("Card/tavro/TAVRO.CONF", 6),
             sizedFile("Card/tavro/Vera.ttf", 4, (i) => "font".charCodeAt(i)),
             { webkitRelativePath: "Card/games/a.gpe", arrayBuffer: () => assert.fail("a.gpe was read"), slice: () => assert.fail() },
         ]);
         const entries = await entriesToLayOut(card, NAMES, RULES_READ_LIMIT);
-        for (const layOut of [(FS) => layOutCard(FS, entries), (FS) => layOutCardInLots(FS, entries)]) {
+        for (const layOut of [(FS) => layOutCard(FS, CARD_ROOT, entries), (FS) => layOutCardInLots(FS, CARD_ROOT, entries)]) {
             const FS = memoryFS();
             await layOut(FS);
             assert.deepEqual(laidOut(FS), ["d tavro 755", "f tavro/TAVRO.CONF 755 gpe *\n", "f tavro/Vera.ttf 755 font",
@@ -278,17 +283,39 @@ describe("laying the card out", () => {
 
     it("takes away what the card before left, and tells its progress lot by lot", async () => {
         const FS = memoryFS();
-        layOutCard(FS, [{ path: "old", folder: true }, { path: "old/x.gpe", bytes: null }]);
+        layOutCard(FS, CARD_ROOT, [{ path: "old", folder: true }, { path: "old/x.gpe", bytes: null }]);
         const many = Array.from({ length: 2 * LAYOUT_LOT + 5 }, (_, i) => ({ path: `f${i}`, bytes: null }));
         const told = [];
-        layOutCard(FS, many, (done, total) => told.push([done, total]));
+        layOutCard(FS, CARD_ROOT, many, (done, total) => told.push([done, total]));
         assert.deepEqual(told, [[LAYOUT_LOT, many.length], [2 * LAYOUT_LOT, many.length]]);
         assert.equal(laidOut(FS).length, many.length);
         assert.ok(!FS.nodes.has(CARD_ROOT + "/old"));
-        await layOutCardInLots(FS, [{ path: "new.gpe", bytes: null }]);
+        await layOutCardInLots(FS, CARD_ROOT, [{ path: "new.gpe", bytes: null }]);
         assert.deepEqual(laidOut(FS), ["f new.gpe 755"]);
         // A name twice fails as the file system says, not made twice.
         assert.throws(() => layOutCard(FS, [{ path: "a.gpe", bytes: null }, { path: "a.gpe", bytes: null }]), /exists: \/mnt\/sd\/a.gpe/);
+    });
+});
+
+describe("the card by the names the console shows", () => {
+    // The Screen view passes tavro-check's own names; any mapping does here.
+    const lower = (path) => path.toLowerCase();
+    it("renames every entry, bytes kept", async () => {
+        const bytes = new ArrayBuffer(3);
+        const { entries, left } = await asConsoleShows([{ path: "GAMES", folder: true }, { path: "GAMES/A.GPE", bytes }], lower);
+        assert.deepEqual(entries, [{ path: "games", folder: true }, { path: "games/a.gpe", bytes }]);
+        assert.deepEqual(left, []);
+    });
+
+    it("keeps the first of two entries shown by one name, and leaves the other out with all it holds", async () => {
+        const { entries, left } = await asConsoleShows([
+            { path: "Games", folder: true }, { path: "Games/a.gpe", bytes: null },
+            { path: "GAMES", folder: true }, { path: "GAMES/b.gpe", bytes: null },
+            { path: "GAMES/Deep", folder: true }, { path: "GAMES/Deep/c.gpe", bytes: null },
+            { path: "x.gpe", bytes: null }, { path: "X.GPE", bytes: null },
+        ], lower);
+        assert.deepEqual(entries.map((e) => e.path), ["games", "games/a.gpe", "x.gpe"]);
+        assert.deepEqual(left, ["GAMES", "X.GPE"]);
     });
 });
 

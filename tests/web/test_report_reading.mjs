@@ -78,6 +78,17 @@ describe("a check", () => {
             [[1, "gpe", "*"], [2, "TXT", "/mnt/sd/apps/reader.gpe"], [3, "ogg", "/mnt/sd/apps/player.gpe"]]);
     });
 
+    it("the rules' findings by the rule, through the line of tavro.conf they name, and none of the walk's", () => {
+        const check = readCheck(run("warnings"));
+        assert.deepEqual(check.rules.map((rule) => rule.line), [1, 2, 3]);
+        assert.deepEqual(check.rulesFindings.map(({ kind, rule }) => [kind, rule]),
+            [["rules.case", 2], ["rules.launcher_missing", 2], ["rules.launcher_found", 3]]);
+        assert.deepEqual(check.rulesFindings.map((f) => f.text), [...check.warnings, ...check.notes]);
+        const names = readCheck(run("names"));
+        assert.ok(names.warnings.length > 0);
+        assert.deepEqual(names.rulesFindings, [], "the walk's warnings are not among them");
+    });
+
     it("warnings and notes by their level, not by their words", () => {
         const check = readCheck(run("warnings"));
         assert.ok(check.warnings.every((w) => w.startsWith('warning: rule 2 "TXT /mnt/sd/apps/reader.gpe"')),

@@ -2,6 +2,7 @@
 // driven by the keyboard. Everything after the start checks is the
 // console's own main, compiled a second time under the name
 // tavro_device_main.
+#include "desktop_card.h"
 #include "desktop_options.h"
 #include "exit_codes.h"
 #include "key_table.h"
@@ -18,18 +19,21 @@
 
 int tavro_device_main();
 
-static const char USAGE[] = "usage: tavro-desktop [--scale N] [--replace | --dry-run] [DIR]\n";
+static const char USAGE[] = "usage: tavro-desktop [--scale N] [--replace | --dry-run] [--sd MOUNT] [DIR]\n";
 
 static void print_help(FILE *out)
 {
     fputs(USAGE, out);
     fputs("Runs the tavro browser in a window on a PC, in DIR or else in the current\n"
-          "directory, which must hold Vera.ttf and should hold tavro.conf.\n\n",
+          "directory, which must hold Vera.ttf and should hold tavro.conf.\n"
+          "On a card (a FAT mount of the card's root, or --sd MOUNT) it shows the\n"
+          "card as the console does: under /mnt/sd, with the names the console shows.\n\n",
           out);
     fprintf(out, "  --scale N   show the 320x240 screen N times larger (%d to %d, default %d)\n", MIN_SCALE,
             MAX_SCALE, DesktopOptions().scale);
     fputs("  --replace   a launcher replaces tavro-desktop, as on the console\n"
           "  --dry-run   print what a launch would run, and start nothing\n"
+          "  --sd MOUNT  MOUNT is the card's root, /mnt/sd on the console\n"
           "  --help      this text (also -h)\n"
           "  --version   the version\n\n"
           "By default a file under a rule runs its launcher on this PC, with your\n"
@@ -57,10 +61,39 @@ static bool parse_scale(const char *text, int *scale)
     return true;
 }
 
+// On a card, the card as the console shows it, here becoming the start
+// folder there; elsewhere, or where that cannot be made, this PC's view,
+// with a line that says so. False, with a line, where --sd cannot be used.
+static bool show_card(char *here, const std::string &sd, size_t size)
+{
+    DesktopCard card;
+    std::string why;
+    if (!find_desktop_card(here, sd, &card, &why)) {
+        fprintf(stderr, "tavro-desktop: %s\n", why.c_str());
+        return false;
+    }
+    if (card.mount.empty())
+        return true;
+    if (!show_card_at_mnt_sd(card, &why)) {
+        fprintf(stderr,
+                "tavro-desktop: %s is a card, shown as this PC shows it, not under /mnt/sd with the console's "
+                "names (%s)\n",
+                card.mount.c_str(), why.c_str());
+        return true;
+    }
+    shown_card(card);
+    if (getcwd(here, size) == nullptr) {
+        fprintf(stderr, "tavro-desktop: cannot tell where it starts: %s\n", strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     escape_terminal_output();
     const char *dir = nullptr;
+    std::string sd;
     bool replace = false, dry_run = false;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
@@ -80,6 +113,11 @@ int main(int argc, char **argv)
                 return usage_error(("--scale takes a whole number from " + std::to_string(MIN_SCALE) + " to " +
                                     std::to_string(MAX_SCALE))
                                        .c_str());
+        } else if (strcmp(arg, "--sd") == 0 || strncmp(arg, "--sd=", 5) == 0) {
+            const char *value = arg[4] == '=' ? arg + 5 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (value == nullptr || value[0] == '\0')
+                return usage_error("--sd takes the card's root folder");
+            sd = value;
         } else if (arg[0] == '-') {
             return usage_error((std::string("unknown option ") + arg).c_str());
         } else if (dir != nullptr) {
@@ -102,6 +140,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "tavro-desktop: cannot tell where it starts: %s\n", strerror(errno));
         return EXIT_START;
     }
+    if (!show_card(here, sd, sizeof here))
+        return EXIT_START;
     if (!require_font(here) || !require_display() || !require_rules(here))
         return EXIT_START;
     static std::string title = std::string("tavro-desktop: ") + here;

@@ -1,5 +1,7 @@
-// A card laid out in a module's MEMFS at /mnt/sd, where the console mounts
-// it: the same in the checker's worker and in the Screen view. entries are
+// A card laid out in a module's MEMFS at root, where the console mounts
+// it: the same in the checker's worker and in the Screen view. root is
+// DEVICE.cardRoot (device_facts.mjs), which the callers pass in, so that
+// node's tests import this module as it is. entries are
 // the card's folders ({path, folder: true}) and files ({path, bytes}) by
 // their paths from the card's root, in the order the browser gave them, a
 // folder before what it holds; bytes is an ArrayBuffer, or null for a file
@@ -8,7 +10,6 @@
 // module's FS object (emscripten's file system API).
 import { inSlices } from "./page_turns.mjs";
 
-export const CARD_ROOT = "/mnt/sd";
 // Every file on the console's FAT card may run (vfat shows them 0755).
 const CARD_FILE_MODE = 0o755;
 // Entries laid out between two words of progress.
@@ -16,8 +17,41 @@ export const LAYOUT_LOT = 2000;
 
 // A folder's path on the console, from its path on the card ("" for the
 // card's root).
-export function consolePath(path) {
-    return path === "" ? CARD_ROOT : CARD_ROOT + "/" + path;
+export function consolePath(root, path) {
+    return path === "" ? root : root + "/" + path;
+}
+
+// The entries by the names the console shows, for the Screen view:
+// consoleNames(path) gives a path from the card's root as the console
+// names it (tavro-check's card view, from the Screen view's module). Two
+// entries the console would show by one name keep the first; the later
+// one, and all it holds, is left out. Only a card that is not FAT holds
+// such a pair (FAT looks names up letters' case aside). Gives { entries,
+// left }, left the paths left out as the computer names them. In slices
+// (page_turns.mjs), as the layout is: a name is a call into the module.
+export async function asConsoleShows(entries, consoleNames) {
+    const named = [];
+    const left = [];
+    const made = new Set();
+    const leftFolders = new Set();
+    await inSlices(entries, (entry) => {
+        const slash = entry.path.lastIndexOf("/");
+        if (slash >= 0 && leftFolders.has(entry.path.slice(0, slash))) {
+            if (entry.folder)
+                leftFolders.add(entry.path);
+            return;
+        }
+        const path = consoleNames(entry.path);
+        if (made.has(path)) {
+            left.push(entry.path);
+            if (entry.folder)
+                leftFolders.add(entry.path);
+            return;
+        }
+        made.add(path);
+        named.push({ ...entry, path });
+    });
+    return { entries: named, left };
 }
 
 // What an earlier card left, taken away.
@@ -32,14 +66,19 @@ function removeLaidOut(FS, path) {
     }
 }
 
-function emptyCardRoot(FS) {
+// root made anew and empty, with the folders above it.
+function emptyCardRoot(FS, root) {
     folderNodes = new Map();
     FS.chdir("/");
-    if (FS.analyzePath(CARD_ROOT).exists)
-        removeLaidOut(FS, CARD_ROOT);
-    if (!FS.analyzePath("/mnt").exists)
-        FS.mkdir("/mnt");
-    FS.mkdir(CARD_ROOT);
+    if (FS.analyzePath(root).exists)
+        removeLaidOut(FS, root);
+    let above = "";
+    for (const name of root.split("/").slice(1, -1)) {
+        above += "/" + name;
+        if (!FS.analyzePath(above).exists)
+            FS.mkdir(above);
+    }
+    FS.mkdir(root);
 }
 
 // Most of a card's files are made empty, by their folder's own node (the
@@ -62,8 +101,8 @@ function makeEmptyFile(FS, path) {
         node.node_ops.mknod(node, name, S_IFREG | CARD_FILE_MODE, 0);
 }
 
-function makeCardEntry(FS, entry) {
-    const path = CARD_ROOT + "/" + entry.path;
+function makeCardEntry(FS, root, entry) {
+    const path = root + "/" + entry.path;
     if (entry.folder) {
         FS.mkdir(path, CARD_FILE_MODE);
     } else if (entry.bytes) {
@@ -75,11 +114,11 @@ function makeCardEntry(FS, entry) {
 }
 
 // onProgress(done, total), where given, is called after every lot.
-export function layOutCard(FS, entries, onProgress) {
-    emptyCardRoot(FS);
+export function layOutCard(FS, root, entries, onProgress) {
+    emptyCardRoot(FS, root);
     const total = entries.length;
     entries.forEach((entry, i) => {
-        makeCardEntry(FS, entry);
+        makeCardEntry(FS, root, entry);
         if (onProgress && (i + 1) % LAYOUT_LOT === 0)
             onProgress(i + 1, total);
     });
@@ -88,7 +127,7 @@ export function layOutCard(FS, entries, onProgress) {
 // The same on the page's own thread, in slices with a turn for the
 // browser between them (page_turns.mjs), so that a card of many files
 // never stops the page from answering.
-export async function layOutCardInLots(FS, entries) {
-    emptyCardRoot(FS);
-    await inSlices(entries, (entry) => makeCardEntry(FS, entry));
+export async function layOutCardInLots(FS, root, entries) {
+    emptyCardRoot(FS, root);
+    await inSlices(entries, (entry) => makeCardEntry(FS, root, entry));
 }

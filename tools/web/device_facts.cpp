@@ -1,9 +1,11 @@
 // node device_facts.js OUT writes OUT, device_facts.mjs: what the page's
-// script needs to know of the device program and of tavro-check, taken
-// from their own headers (and the card's program name from the build), so
+// script needs to know of the device program, the console and tavro-check,
+// taken from their own headers (the console's from tavro-check's card
+// room; the card's program name from the build), so
 // that the page writes none of it again. Built by emcc and run by node as
 // the page is made.
 #include "app/browser_texts.h"
+#include "card/card.h"
 #include "screen/screen_drawing.h"
 #include "start/start.h"
 
@@ -46,6 +48,8 @@ int main(int argc, char **argv)
             "    screenHeight: %d,\n"
             "    // The console's menu, which tavro hands the console back to.\n"
             "    menuProgram: %s,\n"
+            "    // Where the console mounts the card.\n"
+            "    cardRoot: %s,\n"
             "});\n"
             "// What tavro-check reads.\n"
             "export const CHECK = Object.freeze({\n"
@@ -53,6 +57,6 @@ int main(int argc, char **argv)
             "    rulesReadLimit: %ld,\n"
             "});\n",
             quoted(TAVRO_CARD_PROGRAM).c_str(), quoted(RULES_FILE).c_str(), quoted(FONT_FILE).c_str(), SCREEN_WIDTH,
-            SCREEN_HEIGHT, quoted(MENU_PROGRAM).c_str(), RULES_READ_LIMIT);
+            SCREEN_HEIGHT, quoted(MENU_PROGRAM).c_str(), quoted(CONSOLE_CARD).c_str(), RULES_READ_LIMIT);
     return fclose(out) == 0 ? 0 : 1;
 }

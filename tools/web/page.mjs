@@ -42,7 +42,7 @@ async function runCheck(card, start) {
         done: (result) => {
             hideProgress();
             showReport({ ...result, card, start, fixable: mayFix(result.check), ask: askFix },
-                () => card.settled.then(() => tavroScreen.run(screenEntries, start)));
+                () => card.settled.then(() => tavroScreen.run(screenEntries, start, result.check)));
         },
         failed: (message) => {
             hideProgress();

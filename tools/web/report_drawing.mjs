@@ -7,7 +7,7 @@
 // holds the check's time, the layout's and the whole time (data-check-ms,
 // data-layout-ms, data-total-ms); the fix part says when the corrected
 // file is made (data-made).
-import { CARD_ROOT, consolePath } from "./card_layout.mjs";
+import { consolePath } from "./card_layout.mjs";
 import { DEVICE } from "./device_facts.mjs";
 import { byId, hideProgress, say, showProgress } from "./page_status.mjs";
 import { nextTurn } from "./page_turns.mjs";
@@ -179,10 +179,10 @@ function showFix(start, fix) {
     download = { bytes: fix.bytes, url: null };
     byId("fix-download").download = rules;
     byId("fix-where").textContent = start === ""
-        ? "Put it in the card's top folder, where tavro starts (" + CARD_ROOT + " on the console), in place of the " +
-          rules + " there."
-        : "Put it in the folder " + start + "/ on the card, where tavro starts (" + consolePath(start) +
-          " on the console), in place of the " + rules + " there.";
+        ? "Put it in the card's top folder, where tavro starts (" + DEVICE.cardRoot + " on the console), in place " +
+          "of the " + rules + " there."
+        : "Put it in the folder " + start + "/ on the card, where tavro starts (" +
+          consolePath(DEVICE.cardRoot, start) + " on the console), in place of the " + rules + " there.";
     byId("fix-offer").hidden = false;
 }
 
@@ -227,7 +227,8 @@ function caveats(card) {
 export function showReport({ card, start, check, checkMs, layoutMs, fixable, ask }, then) {
     files = check.files;
     const root = card.name ? "The folder \u201c" + card.name + "\u201d" : "What was dropped";
-    byId("mapping").textContent = root + " is " + CARD_ROOT + " on the console; tavro starts in " + consolePath(start) + ".";
+    byId("mapping").textContent = root + " is " + DEVICE.cardRoot + " on the console; tavro starts in " +
+        consolePath(DEVICE.cardRoot, start) + ".";
     const verdicts = {
         clean: "No warnings: tavro will do what " + DEVICE.rulesFile + " says.",
         warnings: count(check.warnings.length, "warning", "warnings") + ": tavro will do something you may not mean.",

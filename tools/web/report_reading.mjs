@@ -45,8 +45,9 @@ export function mayFix(check) {
 //   verdict   "clean" (no warnings; notes do not count), "warnings", or
 //             "unusable" (tavro-check could not check the card; see errors)
 //   exitStatus  the exit status, as the command line would give it
-//   rules     each rule tavro reads, in its order: { number, suffix,
-//             launcher, text }, text as the command line words it
+//   rules     each rule tavro reads, in its order: { number, line, suffix,
+//             launcher, text }, line tavro.conf's, text as the command line
+//             words it
 //   files     each file under the card, in the walk's order: { text, path,
 //             consolePath, folder, rule, command, name }
 //     text         the file's line as the command line words it
@@ -62,6 +63,13 @@ export function mayFix(check) {
 //                  shows it
 //   warnings  each warning's line, as the command line words it
 //   notes     each note's line, likewise
+//   rulesFindings  the warnings and notes about tavro.conf and its rules
+//             again, as { kind, rule, text }: kind as --json names it
+//             ("rules.launcher_found", "rules.utf16", ...), rule the number
+//             of the rule it is about, or null (the Screen view says with
+//             them what starts). Only these: a card's walk has a note or
+//             two a file, and the message that brings them is the page's
+//             to unpack.
 //   errors    the run's errors
 export function readCheck(run) {
     const records = recordsOf(run.output);
@@ -118,16 +126,27 @@ function verdictOf(end) {
 // The records of one check, the rules, the files and the findings, into
 // the page's plain data.
 function readReport(records, end) {
-    const report = { verdict: verdictOf(end), rules: [], files: [], warnings: [], notes: [] };
+    const report = { verdict: verdictOf(end), rules: [], files: [], warnings: [], notes: [], rulesFindings: [] };
     for (const record of records) {
         if (record.type === "rule")
-            report.rules.push({ number: record.rule, suffix: record.suffix, launcher: record.launcher, text: record.text });
+            report.rules.push({ number: record.rule, line: record.line, suffix: record.suffix, launcher: record.launcher,
+                text: record.text });
         else if (record.type === "file")
             report.files.push(readFile(record));
         else if (record.type === "finding")
-            (record.level === "warning" ? report.warnings : report.notes).push(record.text);
+            readFinding(record, report);
     }
     return report;
+}
+
+function readFinding(record, report) {
+    (record.level === "warning" ? report.warnings : report.notes).push(record.text);
+    if (record.kind === null || !record.kind.startsWith("rules."))
+        return;
+    // A finding about a rule names it by its line of tavro.conf.
+    const rule = record.part === "rules" && record.line !== null
+        ? report.rules.find((r) => r.line === record.line) : undefined;
+    report.rulesFindings.push({ kind: record.kind, rule: rule ? rule.number : null, text: record.text });
 }
 
 function readFile(record) {

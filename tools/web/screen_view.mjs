@@ -2,15 +2,20 @@
 // by the device program (the module createTavroScreen, on this thread)
 // on a canvas scaled up by a whole number of device pixels, driven by the
 // keys while the canvas has the focus, or by a gamepad. Each run is a new
-// module with a new canvas, on the card laid out again at /mnt/sd and
-// started in START, as the menu starts tavro.
+// module with a new canvas, on the card laid out again at /mnt/sd by the
+// names the console shows (tavro-check's card view, which the module
+// exports as screen_console_path) and started in START, as the menu
+// starts tavro. Where tavro starts a file, the view says what the console
+// would do, in the check's words (screen_launch.mjs); its state line
+// names the folder tavro stands in.
 //
 // For the tests, the canvas counts its frames (data-frames) and fires
 // "tavro-frame" after each; the view's state is in data-state on its
 // section ("starting", "running", "ended").
-import { consolePath, layOutCardInLots } from "./card_layout.mjs";
+import { asConsoleShows, layOutCardInLots } from "./card_layout.mjs";
 import { DEVICE } from "./device_facts.mjs";
 import { nextTurn } from "./page_turns.mjs";
+import { launchWords } from "./screen_launch.mjs";
 
 const WIDTH = DEVICE.screenWidth;
 const HEIGHT = DEVICE.screenHeight;
@@ -70,13 +75,44 @@ export function makeScreenView(parts) {
         }
     }
 
+    // Whether FS holds a file at the absolute path, each name looked up
+    // letters' case aside, as the console's FAT does.
+    function caseBlindFile(FS, path) {
+        const names = [];
+        for (const name of path.split("/")) {
+            if (name === "..")
+                names.pop();
+            else if (name !== "" && name !== ".")
+                names.push(name);
+        }
+        let at = "";
+        for (const name of names) {
+            const folder = at === "" ? "/" : at;
+            let found;
+            try {
+                found = FS.readdir(folder).find((n) => n.toLowerCase() === name.toLowerCase() && n !== "." && n !== "..");
+            } catch {
+                return false;
+            }
+            if (found === undefined)
+                return false;
+            at += "/" + found;
+        }
+        try {
+            return FS.isFile(FS.stat(at).mode);
+        } catch {
+            return false;
+        }
+    }
+
     function stop() {
         if (current)
             current.stopping = true;
         current = null;
     }
 
-    async function run(entries, start) {
+    // check: the card's check (report_reading.mjs), or null.
+    async function run(entries, start, check) {
         stop();
         const canvas = document.createElement("canvas");
         const mine = { stopping: false, canvas, pads: [], frames: 0 };
@@ -101,6 +137,10 @@ export function makeScreenView(parts) {
         const image = context.createImageData(WIDTH, HEIGHT);
         const pixels = new Uint32Array(image.data.buffer);
         const live = () => mine === current;
+        let module;
+        let folder = null; // the folder the state line names
+        const running = () => "tavro is running in " + folder +
+            ". Click the screen, or move to it with Tab, and use the keys below.";
         const view = {
             // 32-bit XRGB rows to the canvas's RGBA.
             frame(bytes, pitch, width, height) {
@@ -115,14 +155,20 @@ export function makeScreenView(parts) {
                     }
                 }
                 context.putImageData(image, 0, 0);
+                const here = module.FS.cwd();
+                if (folder !== null && here !== folder) {
+                    folder = here;
+                    setState("running", running());
+                }
                 mine.frames++;
                 canvas.dataset.frames = String(mine.frames);
                 canvas.dispatchEvent(new CustomEvent("tavro-frame", { bubbles: true }));
             },
             launch(command, name) {
-                if (live())
-                    note("On the console tavro would now start " + command + " with \u201c" + name + "\u201d in its " +
-                        "place. Programs do not run in a browser: the preview goes on.", "launch");
+                if (!live())
+                    return;
+                const said = launchWords(check, module.FS.cwd(), command, name, (path) => caseBlindFile(module.FS, path));
+                note(said.text, said.starts ? "launch" : "nothing");
             },
             ended(status) {
                 if (!live())
@@ -142,28 +188,39 @@ export function makeScreenView(parts) {
             if (live())
                 note(line, "printed");
         };
-        let module;
+        let startFolder;
         try {
             module = await createTavroScreen({ canvas, keyboardListeningElement: canvas, screenView: view,
                 print, printErr: print });
             if (!live())
                 return;
-            await layOutCardInLots(module.FS, entries);
+            const root = DEVICE.cardRoot;
+            // A path from the card's root, as the console names it.
+            const consoleNames = (path) =>
+                module.ccall("screen_console_path", "string", ["string"], [root + "/" + path]).slice(root.length + 1);
+            const shown = await asConsoleShows(entries, consoleNames);
+            if (!live())
+                return;
+            for (const path of shown.left)
+                note("Left out: " + path + ", which the console would show by the same name as another entry of " +
+                    "its folder (FAT ignores the case of letters).", "left");
+            await layOutCardInLots(module.FS, root, shown.entries);
             // tavro's start (the font, the rules, the first screen) in a
             // task of its own.
             await nextTurn();
             if (!live())
                 return;
-            module.FS.chdir(consolePath(start));
+            startFolder = start === "" ? root : root + "/" + consoleNames(start);
+            module.FS.chdir(startFolder);
             showControls(module);
         } catch (error) {
             if (live())
                 setState("ended", "tavro's screen could not start in this browser: " + String((error && error.message) || error));
             return;
         }
-        parts.again.onclick = () => run(entries, start);
-        setState("running", "tavro is running in " + consolePath(start) +
-            ". Click the screen, or move to it with Tab, and use the keys below.");
+        parts.again.onclick = () => run(entries, start, check);
+        folder = startFolder;
+        setState("running", running());
         module.callMain([]);
     }
 

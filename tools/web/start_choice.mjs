@@ -3,6 +3,7 @@
 // chosen and focused (arrows move the choice, Tab reaches the Check
 // button). tavro-check's command line names them in the same order.
 import { consolePath } from "./card_layout.mjs";
+import { DEVICE } from "./device_facts.mjs";
 import { byId, hideProgress, say } from "./page_status.mjs";
 
 // Nearest the top first (an old copy kept in a backup folder lies
@@ -29,7 +30,7 @@ export function offerStarts(candidates) {
         Object.assign(input, { type: "radio", name: "start", id, value: path, checked: i === 0 });
         const label = document.createElement("label");
         label.htmlFor = id;
-        label.textContent = consolePath(path);
+        label.textContent = consolePath(DEVICE.cardRoot, path);
         const row = document.createElement("div");
         row.append(input, " ", label);
         box.append(row);

@@ -17,7 +17,8 @@
 // lots); for a fix: lots of part "after" (the check after --fix), then
 // {kind: "fixed", fix} (as readFix reads it). Or {kind: "failed",
 // message}.
-import { CARD_ROOT, consolePath, layOutCard } from "./card_layout.mjs";
+import { consolePath, layOutCard } from "./card_layout.mjs";
+import { DEVICE } from "./device_facts.mjs";
 import { checkArguments, fixArguments, readCheck, readFix } from "./report_reading.mjs";
 
 // The report goes to a file, as it would to a pipe or file on the command
@@ -73,18 +74,18 @@ let checked = null; // the card checked last: { start }
 
 function check(module, card) {
     const began = performance.now();
-    layOutCard(module.FS, card.entries, (done, total) => self.postMessage({ kind: "progress", done, total }));
+    layOutCard(module.FS, DEVICE.cardRoot, card.entries, (done, total) => self.postMessage({ kind: "progress", done, total }));
     const layoutMs = performance.now() - began;
     self.postMessage({ kind: "checking" });
-    checked = { start: consolePath(card.start) };
-    const ran = run(module, checkArguments(CARD_ROOT, checked.start));
+    checked = { start: consolePath(DEVICE.cardRoot, card.start) };
+    const ran = run(module, checkArguments(DEVICE.cardRoot, checked.start));
     self.postMessage({ kind: "done", check: postFiles("check", readCheck(ran)), checkMs: ran.ms, layoutMs });
 }
 
 function fix(module) {
     if (!checked)
         throw new Error("no card was checked");
-    const fixed = readFix(run(module, fixArguments(CARD_ROOT, checked.start)));
+    const fixed = readFix(run(module, fixArguments(DEVICE.cardRoot, checked.start)));
     // --fix changed the copy: another fix would start from its file.
     checked = null;
     const done = { kind: "fixed", fix: fixed.after ? { ...fixed, after: postFiles("after", fixed.after) } : fixed };

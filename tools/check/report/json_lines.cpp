@@ -77,6 +77,8 @@ void json_rule_line(ReportOut *out, const RuleLine &line)
 {
     std::string *s = begin_record(out, "rule");
     add_number(s, "rule", line.rule);
+    // The line the rule's findings name it by.
+    add_count_or_null(s, "line", line.line);
     add_string(s, "suffix", line.suffix);
     add_string(s, "launcher", line.launcher);
     add_string(s, "text", line.text);

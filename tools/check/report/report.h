@@ -39,6 +39,7 @@ const int EXIT_UNUSABLE = 2;
 // A rule as the report lists it.
 struct RuleLine {
     int rule;                      // counted from 1
+    int line;                      // of tavro.conf, counted from 1; 0 where not known
     std::string suffix, launcher;  // as tavro reads them
     std::string text;              // "rule N: SUFFIX LAUNCHER", shown and cut
 };

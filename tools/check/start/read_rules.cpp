@@ -103,7 +103,7 @@ RulesText read_rules(const CheckPlaces &places, LaunchRules *rules, std::vector<
     }
     RulesText told = scan_again(places, name, rules->count, findings);
     for (int i = 0; i < rules->count; i++)
-        rule_lines->push_back({i + 1, rules->suffixes[i], rules->launchers[i],
+        rule_lines->push_back({i + 1, told.rule_line[i], rules->suffixes[i], rules->launchers[i],
                                "rule " + std::to_string(i + 1) + ": " + shortened(rules->suffixes[i]) + " " +
                                    shortened(rules->launchers[i])});
     return told;
