@@ -293,7 +293,8 @@ describe("laying the card out", () => {
         await layOutCardInLots(FS, CARD_ROOT, [{ path: "new.gpe", bytes: null }]);
         assert.deepEqual(laidOut(FS), ["f new.gpe 755"]);
         // A name twice fails as the file system says, not made twice.
-        assert.throws(() => layOutCard(FS, [{ path: "a.gpe", bytes: null }, { path: "a.gpe", bytes: null }]), /exists: \/mnt\/sd\/a.gpe/);
+        assert.throws(() => layOutCard(FS, CARD_ROOT, [{ path: "a.gpe", bytes: null }, { path: "a.gpe", bytes: null }]),
+            /exists: \/media\/card\/a.gpe/);
     });
 });
 
