@@ -336,7 +336,13 @@ const FixCase LEFT_CASES[] = {
     // Swapped, the file would begin with a UTF-16 mark.
     {"MarkNotMovedToTheStart", "/bin/x \xFF\xFE\n", {}, "", {{"/bin/x", "\xFF\xFE"}}, {},
      {slash(1, 1, "/bin/x", "\\xff\\xfe") + LEFT +
-      "a word of it would be taken for a comment, a separator or a byte-order mark where it lands"}},
+      "a word of it would be taken for a comment, a separator, a byte-order mark or RTF where it lands"}},
+    // Swapped or without its star, the file would begin as RTF.
+    {"RtfNotMovedToTheStart", "/bin/x {\\rtf1\n", {}, "", {{"/bin/x", "{\\rtf1"}}, {},
+     {slash(1, 1, "/bin/x", "{\\x5crtf1") + LEFT +
+      "a word of it would be taken for a comment, a separator, a byte-order mark or RTF where it lands"}},
+    {"StarBeforeRtf", "*{\\RTF.gpe *\n", {}, "", {{"*{\\RTF.gpe", "*"}}, {},
+     {glob(1, 1, "*{\\x5cRTF.gpe", "*") + NOT_SURE}},
     // Without its comment, the file would begin with a UTF-16 mark: every
     // problem is left with the whole file.
     {"MarkUnderAComment", "# x\n\xFE\xFFgpe *\n# y\n", {}, "", {{"#", "x"}, {"\xFE\xFFgpe", "*"}, {"#", "y"}}, {},

@@ -67,10 +67,14 @@ bool starts_with_mark(const std::string &text)
 }
 
 // A word a remedy may leave where it may be taken for a comment, a
-// separator or a byte-order mark: the fixer neither moves nor makes one.
+// separator, a byte-order mark or RTF (in any case): the fixer neither
+// moves nor makes one.
 bool plain(const std::string &word)
 {
-    return !word.empty() && word[0] != '#' && !separator(word) && !starts_with_mark(word);
+    std::string start = word.substr(0, 5);
+    for (char &c : start)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return !word.empty() && word[0] != '#' && !separator(word) && !starts_with_mark(word) && start != "{\\rtf";
 }
 
 bool holds(const std::string &word, const char *bytes)

@@ -73,7 +73,7 @@ std::string not_swapped(const FixWork &work, const Fixed &f, size_t i)
         return "its launcher holds a \"/\" too, so which word is the suffix is not sure";
     if (launcher.text == "*")
         return "its launcher \"*\" may be the suffix of a rule that lacks its own launcher";
-    return "a word of it would be taken for a comment, a separator or a byte-order mark where it lands";
+    return "a word of it would be taken for a comment, a separator, a byte-order mark or RTF where it lands";
 }
 
 // Each rule's suffix as the check judges it in the fixed file; none when

@@ -34,11 +34,12 @@ bool holds_lone_cr(const std::string &text, size_t from, size_t to)
 }
 
 // A token --fix may move or make: one that the first steps would not take
-// for a comment, a separator or, at the start of the file, a mark, where
-// it lands.
+// for a comment, a separator or, at the start of the file, a mark or RTF
+// (in any case, since a case change may respell it after), where it lands.
 bool plain(const std::string &text)
 {
-    return !text.empty() && text[0] != '#' && !is_separator_text(text) && !begins_with_mark(text);
+    return !text.empty() && text[0] != '#' && !is_separator_text(text) && !begins_with_mark(text) &&
+           !is_rtf(ascii_lower(text.substr(0, 8)));
 }
 
 bool holds(const std::string &text, const char *bytes)
