@@ -12,7 +12,7 @@
 // ("" for the root); {kind: "fix"}: --fix on the card checked last.
 // Messages out, for a check: {kind: "progress", done, total} now and then,
 // {kind: "checking"}, {kind: "files", part: "check", files} for each lot
-// of the check's files ({text, folder} of each), and last {kind: "done", check, checkMs, layoutMs}
+// of the check's files ({text, folder, consolePath, rule} of each: what the report and the Screen view read), and last {kind: "done", check, checkMs, layoutMs}
 // (check as readCheck reads it, its files left out, as they came in
 // lots); for a fix: lots of part "after" (the check after --fix), then
 // {kind: "fixed", fix} (as readFix reads it). Or {kind: "failed",
@@ -66,7 +66,8 @@ const FILES_LOT = 2000;
 function postFiles(part, report) {
     for (let from = 0; from < report.files.length; from += FILES_LOT)
         self.postMessage({ kind: "files", part,
-            files: report.files.slice(from, from + FILES_LOT).map(({ text, folder }) => ({ text, folder })) });
+            files: report.files.slice(from, from + FILES_LOT).map(({ text, folder, consolePath, rule }) =>
+                ({ text, folder, consolePath, rule })) });
     return { ...report, files: [] };
 }
 
