@@ -280,11 +280,11 @@ TEST_F(OwnerCard, LaunchersWrittenAsThePCSeesTheCardFailWithTheLineToWrite)
                   "warning: rule 2 \"nes /fceu/fceu.gpe\": on the console, pressing a file whose name ends in \"nes\" "
                   "does nothing: /fceu/fceu.gpe is not there, since the card is /mnt/sd on the console, and the card "
                   "has it at fceu/fceu.gpe: write \"nes /mnt/sd/fceu/fceu.gpe\"",
-                  "warning: rule 3 \"gba E:\\x5cgpsp\\x5cgpsp.gpe\": on the console, pressing a file whose name ends "
-                  "in \"gba\" does nothing: \"E:\\x5cgpsp\\x5cgpsp.gpe\"" + windows +
+                  "warning: rule 3 \"gba E:\\gpsp\\gpsp.gpe\": on the console, pressing a file whose name ends "
+                  "in \"gba\" does nothing: \"E:\\gpsp\\gpsp.gpe\"" + windows +
                       "the card has it at gpsp/gpsp.gpe: write \"gba /mnt/sd/gpsp/gpsp.gpe\"",
-                  "warning: rule 4 \"smd \\x5cpico\\x5cpico.gpe\": on the console, pressing a file whose name ends "
-                  "in \"smd\" does nothing: \"\\x5cpico\\x5cpico.gpe\"" + windows +
+                  "warning: rule 4 \"smd \\pico\\pico.gpe\": on the console, pressing a file whose name ends "
+                  "in \"smd\" does nothing: \"\\pico\\pico.gpe\"" + windows +
                       "write its place on the card after /mnt/sd/, with \"/\" between names"}))
         << run.out;
     EXPECT_EQ(run.exit_code, 1);
@@ -309,10 +309,10 @@ TEST_F(OwnerCard, FixWritesTheLauncherWhereTheCardHasIt)
                   "fixed: tavro.conf: line 2: rule 2 \"nes /fceu/fceu.gpe\": its launcher is now "
                   "\"/mnt/sd/fceu/fceu.gpe\", where the console finds the card's fceu/fceu.gpe; on the console "
                   "\"/fceu/fceu.gpe\" started nothing",
-                  "fixed: tavro.conf: line 3: rule 3 \"gba E:\\x5cgpsp\\x5cgpsp.gpe\": its launcher is now "
+                  "fixed: tavro.conf: line 3: rule 3 \"gba E:\\gpsp\\gpsp.gpe\": its launcher is now "
                   "\"/mnt/sd/gpsp/gpsp.gpe\", where the console finds the card's gpsp/gpsp.gpe; on the console "
-                  "\"E:\\x5cgpsp\\x5cgpsp.gpe\" started nothing",
-                  "not fixed: tavro.conf: line 4: rule 4 \"smd \\x5cpico\\x5cpico.gpe\": its launcher is left as it "
+                  "\"E:\\gpsp\\gpsp.gpe\" started nothing",
+                  "not fixed: tavro.conf: line 4: rule 4 \"smd \\pico\\pico.gpe\": its launcher is left as it "
                   "is, since the card has no such file: write its place on the card after /mnt/sd/, with \"/\" "
                   "between names",
                   "not fixed: tavro.conf: line 5: rule 5 \"zip /opt/unzip.gpe\": its launcher is left as it is, since "
@@ -321,7 +321,7 @@ TEST_F(OwnerCard, FixWritesTheLauncherWhereTheCardHasIt)
     CheckRun after = run_check({card.dir});
     EXPECT_EQ(after.rules, (std::vector<std::string>{"rule 1: gpe *", "rule 2: nes /mnt/sd/fceu/fceu.gpe",
                                                      "rule 3: gba /mnt/sd/gpsp/gpsp.gpe",
-                                                     "rule 4: smd \\x5cpico\\x5cpico.gpe",
+                                                     "rule 4: smd \\pico\\pico.gpe",
                                                      "rule 5: zip /opt/unzip.gpe"}))
         << after.out;
     CheckRun again = run_check({"--fix", card.dir});

@@ -389,6 +389,10 @@ TEST(CheckWalk, ShowsNamesSoThatNoTwoLookAlike)
     const Shown cases[] = {
         {"two\nlines.txt", "two\\x0alines.txt"},
         {"two\\x0alines.txt", "two\\x5cx0alines.txt"},
+        {"E:\\gpsp\\x.gba", "E:\\gpsp\\x.gba"},
+        {"a\\xyz.txt", "a\\xyz.txt"},
+        {"a\\u{41}.txt", "a\\x5cu{41}.txt"},
+        {"ends in\\", "ends in\\x5c"},
         {"del\x7f.txt", "del\\x7f.txt"},
         {"my game.txt", "my game.txt"},
         {"my\xC2\xA0game.txt", "my\\u{00A0}game.txt"},
@@ -400,7 +404,7 @@ TEST(CheckWalk, ShowsNamesSoThatNoTwoLookAlike)
     };
     TempDir card;
     add_font(card.path);
-    add_rules(card.path, "txt /bin/cat\n");
+    add_rules(card.path, "txt /bin/cat\n\\ /bin/cat\ngba /bin/cat\n");
     for (const Shown &c : cases)
         write_file(card / c.name, "");
 

@@ -451,6 +451,13 @@ std::string check_fix(const std::string &text)
             return "the fixed file is not plain text, and the fix does not say it left it";
         return "";
     }
+    // RTF, as TextEdit saves it: its plain text is not sure, and the fixer
+    // leaves it all, saying so.
+    if (starts_with(text, "{\\rtf")) {
+        if (fix.fixed != text || fix.not_fixed.empty())
+            return "an RTF file is changed, or the fix does not say it left it";
+        return "";
+    }
     if (std::string p = fixable_problem(fix.fixed); !p.empty())
         return "in the fixed file [" + printable(fix.fixed) + "], " + p;
     if (std::string p = check_rules_input(reinterpret_cast<const uint8_t *>(fix.fixed.data()), fix.fixed.size());
