@@ -436,12 +436,12 @@ TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
     std::vector<std::string> expected;
     for (const ReadEntry &e : expected_listing(card.path))
         if (e.name == "secret")
-            expected.push_back("warning: secret/: cannot be read (Permission denied); tavro prints \"Error reading "
+            expected.push_back("warning: secret/: cannot be read: not allowed for your user on this PC (Permission denied); tavro prints \"Error reading "
                                "working directory.\", keeps the previous folder's listing on the screen with the "
                                "arrow on its first entry, and stands in this one: a file picked there is started "
                                "here");
         else if (e.name == "locked")
-            expected.push_back("warning: locked/: cannot be entered (Permission denied); tavro stays where it is, "
+            expected.push_back("warning: locked/: cannot be entered: not allowed for your user on this PC (Permission denied); tavro stays where it is, "
                                "reads that folder again, puts the arrow on the first entry and prints nothing");
     EXPECT_EQ(run.warnings, expected) << run.out;
     EXPECT_EQ(said_of(run, "open.txt"), "Exec: /bin/cat open.txt");
@@ -460,7 +460,7 @@ TEST(CheckWalk, ReportsARulesFileItCannotRead)
 
     CheckRun run = run_check({card.path}, true);
 
-    EXPECT_EQ(run.warnings, std::vector<std::string>{"warning: tavro.conf: cannot be read (Permission denied); no "
+    EXPECT_EQ(run.warnings, std::vector<std::string>{"warning: tavro.conf: cannot be read: not allowed for your user on this PC (Permission denied); no "
                                                      "file can start"});
     EXPECT_EQ(run.rules, std::vector<std::string>{});
     EXPECT_EQ(said_of(run, "notes.txt"), "no rule");
@@ -481,9 +481,9 @@ TEST(CheckArguments, StartThatCannotBeReadExitsTwoWithNothingOnStdout)
         {{dir / "missing"}, ""},
         {{dir / "file"}, ""},
         {{dir.path, dir / "missing"}, ""},
-        {{dir.path, dir / "file"}, "tavro-check: cannot read TREE '" + dir / "file" + "': Not a directory\n"},
+        {{dir.path, dir / "file"}, "tavro-check: cannot read TREE '" + dir / "file" + "': it or a name on its way is a file, not a folder (Not a directory)\n"},
         {{"--sd", dir / "missing", dir.path}, ""},
-        {{"--sd", dir / "file", dir.path}, "tavro-check: cannot read MOUNT '" + dir / "file" + "': Not a directory\n"},
+        {{"--sd", dir / "file", dir.path}, "tavro-check: cannot read MOUNT '" + dir / "file" + "': it or a name on its way is a file, not a folder (Not a directory)\n"},
         // A sibling whose name starts with the card's is not on it.
         {{"--sd", dir / "card", dir / "card2"}, "tavro-check: cannot read TREE '" + dir / "card2" + "': not on the card at --sd MOUNT\n"},
         {{}, ""},

@@ -7,6 +7,7 @@
 #include "report/report.h"
 #include "write/write.h"
 #include "start/start.h"
+#include "start_file_kind.h"
 #include "card/card.h"
 
 #include <cerrno>
@@ -143,7 +144,7 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
     // itself.
     Findings told;
     std::string name = rules_file_name(places, &told);
-    std::string old_bytes, why = strerror(ENOENT);
+    std::string old_bytes, why = plain_error(ENOENT);
     bool readable = !name.empty() && read_rules_bytes(name, &old_bytes, &why);
     if (!readable || over_read_limit(old_bytes)) {
         if (readable)
@@ -151,7 +152,7 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
                             std::string(RULES_FILE) + " " + too_large_verdict() + "; nothing to fix.");
         else
             print_unchanged(out, UNCHANGED_UNREADABLE,
-                            std::string(RULES_FILE) + " cannot be read (" + why + "); nothing to fix.");
+                            std::string(RULES_FILE) + " cannot be read: " + why + "; nothing to fix.");
         print_write(out, write_line(places, readable ? name : RULES_FILE, WRITE_NOT_NEEDED));
         print_section(out, section, heading);
         return check_card(places, out);
