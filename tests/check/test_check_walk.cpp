@@ -415,6 +415,22 @@ TEST(CheckWalk, ShowsNamesSoThatNoTwoLookAlike)
     EXPECT_EQ(run.exit_code, 0) << run.out;
 }
 
+// A UTF-16 tavro.conf read one byte a character gives rules with empty
+// launchers: tavro prints its "Exec:" line for them and starts nothing,
+// which the file's line says, as it would read as a start.
+TEST(CheckWalk, SaysNothingStartsWhereTheLauncherIsEmpty)
+{
+    TempDir card;
+    add_font(card.path);
+    add_rules(card.path, std::string("\xFF\xFEg\0p\0e\0 \0*\0\r\0\n\0", 18));
+    write_file(card / "a.gpe", "");
+
+    CheckRun run = run_check({card.path});
+
+    EXPECT_EQ(said_of(run, "a.gpe"), "Exec:  a.gpe; nothing starts: rule 2's launcher is empty") << run.out;
+    EXPECT_EQ(run.exit_code, 1) << run.out;
+}
+
 TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
 {
     if (!can_drop_privileges())
