@@ -497,11 +497,11 @@ TEST(CheckArguments, StartThatCannotBeReadExitsTwoWithNothingOnStdout)
         {{dir / "missing"}, ""},
         {{dir / "file"}, ""},
         {{dir.path, dir / "missing"}, ""},
-        {{dir.path, dir / "file"}, "tavro-check: cannot read TREE '" + dir / "file" + "': it or a name on its way is a file, not a folder (Not a directory)\n"},
+        {{dir.path, dir / "file"}, "tavro-check: cannot read CARD '" + dir / "file" + "': it or a name on its way is a file, not a folder (Not a directory)\n"},
         {{"--sd", dir / "missing", dir.path}, ""},
         {{"--sd", dir / "file", dir.path}, "tavro-check: cannot read MOUNT '" + dir / "file" + "': it or a name on its way is a file, not a folder (Not a directory)\n"},
         // A sibling whose name starts with the card's is not on it.
-        {{"--sd", dir / "card", dir / "card2"}, "tavro-check: cannot read TREE '" + dir / "card2" + "': not on the card at --sd MOUNT\n"},
+        {{"--sd", dir / "card", dir / "card2"}, "tavro-check: cannot read CARD '" + dir / "card2" + "': not on the card at --sd MOUNT\n"},
         {{}, ""},
         {{"--sd"}, ""},
         {{"-x", dir.path}, ""},
@@ -529,7 +529,7 @@ TEST(CheckArguments, HelpAndVersionGoToStdoutAndExitZero)
 {
     CheckRun help = run_check({"--help"});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind("usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [TREE]\n", 0),
+    EXPECT_EQ(help.out.rfind("usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [CARD]\n", 0),
               0u)
         << help.out;
     EXPECT_NE(help.out.find("Exit status: 0 no warnings (notes do not count), 1 warnings, 2"), std::string::npos)
