@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string USAGE = "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [TREE]\n"
+const std::string USAGE = "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [CARD]\n"
                           "(tavro-check --help says more)\n";
 
 TEST(CheckCommandLine, WhatIsWrongIsNamedInOneLineBeforeTheUsage)
@@ -39,7 +39,7 @@ TEST(CheckCommandLine, WhatIsWrongIsNamedInOneLineBeforeTheUsage)
         {{"--diff", dir.path, "--diff"}, "--diff given twice"},
         {{"--fix", "--diff", dir.path}, "--fix and --diff do not go together"},
         {{"--diff", "--sd", dir.path, "--fix", dir.path}, "--fix and --diff do not go together"},
-        {{dir.path, dir.path, dir.path}, "3 folders; START and TREE at most"},
+        {{dir.path, dir.path, dir.path}, "3 folders; START and CARD at most"},
         {{"--help", dir.path}, "--help takes no other argument"},
         {{dir.path, "-h"}, "-h takes no other argument"},
         {{"--version", "--help"}, "--version takes no other argument"},

@@ -187,7 +187,7 @@ TEST(CheckFix, WhatRemainsIsInTheExitStatus)
     unlink((missing.start + "/tavro.conf").c_str());
     CheckRun run = run_check({"--fix", missing.start, missing.tree});
     EXPECT_EQ(run.exit_code, 1) << run.out;
-    EXPECT_EQ(run.out.rfind("tavro.conf cannot be read (No such file or directory); nothing to fix.\n" + FIXED_REPORT,
+    EXPECT_EQ(run.out.rfind("tavro.conf cannot be read: it is not there (No such file or directory); nothing to fix.\n" + FIXED_REPORT,
                             0),
               0u)
         << run.out;

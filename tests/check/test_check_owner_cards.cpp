@@ -21,6 +21,21 @@ static bool any_holds(const std::vector<std::string> &lines, const std::string &
     return false;
 }
 
+// The lines of --fix's output that begin with "fixed: " or "not fixed: ".
+static std::vector<std::string> remedy_lines(const std::string &out)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = std::min(out.find('\n', start), out.size());
+        std::string line = out.substr(start, end - start);
+        if (line.rfind("fixed: ", 0) == 0 || line.rfind("not fixed: ", 0) == 0)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 // tavro in tavro/ (which mtools keeps as a bare 8.3 name, TAVRO), two programs in games/ (one a bare 8.3 name in
 // capitals), the volume label, and what a Mac and Windows leave: a "._"
 // file beside every file, Finder's settings, their folders.
@@ -265,14 +280,72 @@ TEST_F(OwnerCard, LaunchersWrittenAsThePCSeesTheCardFailWithTheLineToWrite)
                   "warning: rule 2 \"nes /fceu/fceu.gpe\": on the console, pressing a file whose name ends in \"nes\" "
                   "does nothing: /fceu/fceu.gpe is not there, since the card is /mnt/sd on the console, and the card "
                   "has it at fceu/fceu.gpe: write \"nes /mnt/sd/fceu/fceu.gpe\"",
-                  "warning: rule 3 \"gba E:\\x5cgpsp\\x5cgpsp.gpe\": on the console, pressing a file whose name ends "
-                  "in \"gba\" does nothing: \"E:\\x5cgpsp\\x5cgpsp.gpe\"" + windows +
+                  "warning: rule 3 \"gba E:\\gpsp\\gpsp.gpe\": on the console, pressing a file whose name ends "
+                  "in \"gba\" does nothing: \"E:\\gpsp\\gpsp.gpe\"" + windows +
                       "the card has it at gpsp/gpsp.gpe: write \"gba /mnt/sd/gpsp/gpsp.gpe\"",
-                  "warning: rule 4 \"smd \\x5cpico\\x5cpico.gpe\": on the console, pressing a file whose name ends "
-                  "in \"smd\" does nothing: \"\\x5cpico\\x5cpico.gpe\"" + windows +
+                  "warning: rule 4 \"smd \\pico\\pico.gpe\": on the console, pressing a file whose name ends "
+                  "in \"smd\" does nothing: \"\\pico\\pico.gpe\"" + windows +
                       "write its place on the card after /mnt/sd/, with \"/\" between names"}))
         << run.out;
     EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.mends, "--fix mends 2 of the warnings above: tavro-check --fix " + card.dir + "/tavro " + card.dir)
+        << run.out;
+}
+
+// --fix writes the card's place where it is sure: the card has the
+// launcher once, and its path is no folder of the console's own. A
+// launcher that is not there starts nothing today, so changing it stops
+// nothing.
+TEST_F(OwnerCard, FixWritesTheLauncherWhereTheCardHasIt)
+{
+    for (const char *folder : {"/fceu", "/gpsp", "/opt"})
+        make_dir(card.dir + folder);
+    for (const char *file : {"/fceu/fceu.gpe", "/gpsp/gpsp.gpe", "/opt/unzip.gpe"})
+        put_bytes(card.dir + file, "x");
+    check("gpe *\nnes /fceu/fceu.gpe\ngba E:\\gpsp\\gpsp.gpe\nsmd \\pico\\pico.gpe\nzip /opt/unzip.gpe\n");
+    CheckRun fix = run_check({"--fix", card.dir});
+    EXPECT_EQ(remedy_lines(fix.out),
+              (std::vector<std::string>{
+                  "fixed: tavro.conf: line 2: rule 2 \"nes /fceu/fceu.gpe\": its launcher is now "
+                  "\"/mnt/sd/fceu/fceu.gpe\", where the console finds the card's fceu/fceu.gpe; on the console "
+                  "\"/fceu/fceu.gpe\" started nothing",
+                  "fixed: tavro.conf: line 3: rule 3 \"gba E:\\gpsp\\gpsp.gpe\": its launcher is now "
+                  "\"/mnt/sd/gpsp/gpsp.gpe\", where the console finds the card's gpsp/gpsp.gpe; on the console "
+                  "\"E:\\gpsp\\gpsp.gpe\" started nothing",
+                  "not fixed: tavro.conf: line 4: rule 4 \"smd \\pico\\pico.gpe\": its launcher is left as it "
+                  "is, since the card has no such file: write its place on the card after /mnt/sd/, with \"/\" "
+                  "between names",
+                  "not fixed: tavro.conf: line 5: rule 5 \"zip /opt/unzip.gpe\": its launcher is left as it is, since "
+                  "the console has that folder of its own, which may hold it"}))
+        << fix.out;
+    CheckRun after = run_check({card.dir});
+    EXPECT_EQ(after.rules, (std::vector<std::string>{"rule 1: gpe *", "rule 2: nes /mnt/sd/fceu/fceu.gpe",
+                                                     "rule 3: gba /mnt/sd/gpsp/gpsp.gpe",
+                                                     "rule 4: smd \\pico\\pico.gpe",
+                                                     "rule 5: zip /opt/unzip.gpe"}))
+        << after.out;
+    CheckRun again = run_check({"--fix", card.dir});
+    EXPECT_NE(again.out.find("Nothing in tavro.conf is sure to fix."), std::string::npos) << again.out;
+}
+
+// On a copy of the card that is not FAT, the launcher may be there in two
+// spellings, which the console's FAT could not tell apart: not sure.
+TEST(CardCopyLauncher, InTwoSpellingsIsLeft)
+{
+    TempDir copy;
+    for (const char *folder : {"/tavro", "/fceu", "/FCEU"})
+        make_dir(copy.path + folder);
+    for (const char *file : {"/fceu/fceu.gpe", "/FCEU/fceu.gpe", "/tavro/tavro.gpe"})
+        put_bytes(copy.path + file, "x");
+    put_bytes(copy.path + "/tavro/tavro.conf", "gpe *\nnes /fceu/fceu.gpe\n");
+    CheckRun fix = run_check({"--fix", "--sd", copy.path, copy.path + "/tavro", copy.path});
+    EXPECT_EQ(remedy_lines(fix.out),
+              (std::vector<std::string>{
+                  "not fixed: tavro.conf: line 2: rule 2 \"nes /fceu/fceu.gpe\": its launcher is left as it is, "
+                  "since the card has it in more than one spelling but for case, which the console's FAT cannot "
+                  "tell apart"}))
+        << fix.out;
+    EXPECT_EQ(read_file(copy.path + "/tavro/tavro.conf"), "gpe *\nnes /fceu/fceu.gpe\n");
 }
 
 // --- tavro.conf in the wrong folder -------------------------------------------

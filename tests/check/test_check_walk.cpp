@@ -389,6 +389,10 @@ TEST(CheckWalk, ShowsNamesSoThatNoTwoLookAlike)
     const Shown cases[] = {
         {"two\nlines.txt", "two\\x0alines.txt"},
         {"two\\x0alines.txt", "two\\x5cx0alines.txt"},
+        {"E:\\gpsp\\x.gba", "E:\\gpsp\\x.gba"},
+        {"a\\xyz.txt", "a\\xyz.txt"},
+        {"a\\u{41}.txt", "a\\x5cu{41}.txt"},
+        {"ends in\\", "ends in\\x5c"},
         {"del\x7f.txt", "del\\x7f.txt"},
         {"my game.txt", "my game.txt"},
         {"my\xC2\xA0game.txt", "my\\u{00A0}game.txt"},
@@ -400,7 +404,7 @@ TEST(CheckWalk, ShowsNamesSoThatNoTwoLookAlike)
     };
     TempDir card;
     add_font(card.path);
-    add_rules(card.path, "txt /bin/cat\n");
+    add_rules(card.path, "txt /bin/cat\n\\ /bin/cat\ngba /bin/cat\n");
     for (const Shown &c : cases)
         write_file(card / c.name, "");
 
@@ -409,6 +413,22 @@ TEST(CheckWalk, ShowsNamesSoThatNoTwoLookAlike)
     for (const Shown &c : cases)
         EXPECT_EQ(said_of(run, c.shown), std::string("Exec: /bin/cat ") + c.shown) << c.shown << "\n" << run.out;
     EXPECT_EQ(run.exit_code, 0) << run.out;
+}
+
+// A UTF-16 tavro.conf read one byte a character gives rules with empty
+// launchers: tavro prints its "Exec:" line for them and starts nothing,
+// which the file's line says, as it would read as a start.
+TEST(CheckWalk, SaysNothingStartsWhereTheLauncherIsEmpty)
+{
+    TempDir card;
+    add_font(card.path);
+    add_rules(card.path, std::string("\xFF\xFEg\0p\0e\0 \0*\0\r\0\n\0", 18));
+    write_file(card / "a.gpe", "");
+
+    CheckRun run = run_check({card.path});
+
+    EXPECT_EQ(said_of(run, "a.gpe"), "Exec:  a.gpe; nothing starts: rule 2's launcher is empty") << run.out;
+    EXPECT_EQ(run.exit_code, 1) << run.out;
 }
 
 TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
@@ -432,12 +452,12 @@ TEST(CheckWalk, ReportsFoldersItCannotReadOrEnterAndGoesOn)
     std::vector<std::string> expected;
     for (const ReadEntry &e : expected_listing(card.path))
         if (e.name == "secret")
-            expected.push_back("warning: secret/: cannot be read (Permission denied); tavro prints \"Error reading "
+            expected.push_back("warning: secret/: cannot be read: not allowed for your user on this PC (Permission denied); tavro prints \"Error reading "
                                "working directory.\", keeps the previous folder's listing on the screen with the "
                                "arrow on its first entry, and stands in this one: a file picked there is started "
                                "here");
         else if (e.name == "locked")
-            expected.push_back("warning: locked/: cannot be entered (Permission denied); tavro stays where it is, "
+            expected.push_back("warning: locked/: cannot be entered: not allowed for your user on this PC (Permission denied); tavro stays where it is, "
                                "reads that folder again, puts the arrow on the first entry and prints nothing");
     EXPECT_EQ(run.warnings, expected) << run.out;
     EXPECT_EQ(said_of(run, "open.txt"), "Exec: /bin/cat open.txt");
@@ -456,7 +476,7 @@ TEST(CheckWalk, ReportsARulesFileItCannotRead)
 
     CheckRun run = run_check({card.path}, true);
 
-    EXPECT_EQ(run.warnings, std::vector<std::string>{"warning: tavro.conf: cannot be read (Permission denied); no "
+    EXPECT_EQ(run.warnings, std::vector<std::string>{"warning: tavro.conf: cannot be read: not allowed for your user on this PC (Permission denied); no "
                                                      "file can start"});
     EXPECT_EQ(run.rules, std::vector<std::string>{});
     EXPECT_EQ(said_of(run, "notes.txt"), "no rule");
@@ -477,11 +497,11 @@ TEST(CheckArguments, StartThatCannotBeReadExitsTwoWithNothingOnStdout)
         {{dir / "missing"}, ""},
         {{dir / "file"}, ""},
         {{dir.path, dir / "missing"}, ""},
-        {{dir.path, dir / "file"}, "tavro-check: cannot read TREE '" + dir / "file" + "': Not a directory\n"},
+        {{dir.path, dir / "file"}, "tavro-check: cannot read CARD '" + dir / "file" + "': it or a name on its way is a file, not a folder (Not a directory)\n"},
         {{"--sd", dir / "missing", dir.path}, ""},
-        {{"--sd", dir / "file", dir.path}, "tavro-check: cannot read MOUNT '" + dir / "file" + "': Not a directory\n"},
+        {{"--sd", dir / "file", dir.path}, "tavro-check: cannot read MOUNT '" + dir / "file" + "': it or a name on its way is a file, not a folder (Not a directory)\n"},
         // A sibling whose name starts with the card's is not on it.
-        {{"--sd", dir / "card", dir / "card2"}, "tavro-check: cannot read TREE '" + dir / "card2" + "': not on the card at --sd MOUNT\n"},
+        {{"--sd", dir / "card", dir / "card2"}, "tavro-check: cannot read CARD '" + dir / "card2" + "': not on the card at --sd MOUNT\n"},
         {{}, ""},
         {{"--sd"}, ""},
         {{"-x", dir.path}, ""},
@@ -509,7 +529,7 @@ TEST(CheckArguments, HelpAndVersionGoToStdoutAndExitZero)
 {
     CheckRun help = run_check({"--help"});
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind("usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [TREE]\n", 0),
+    EXPECT_EQ(help.out.rfind("usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [CARD]\n", 0),
               0u)
         << help.out;
     EXPECT_NE(help.out.find("Exit status: 0 no warnings (notes do not count), 1 warnings, 2"), std::string::npos)

@@ -151,7 +151,7 @@ TEST(WhatTavroDoes, AtAFolderItCannotEnterItStaysReadsItsFolderAgainAndPrintsNot
     CheckRun check = run_check({card.path}, true);
     EXPECT_EQ(check.warnings,
               std::vector<std::string>{"warning: " + locked +
-                                       "/: cannot be entered (Permission denied); tavro stays where it is, reads "
+                                       "/: cannot be entered: not allowed for your user on this PC (Permission denied); tavro stays where it is, reads "
                                        "that folder again, puts the arrow on the first entry and prints nothing"})
         << check.out;
 
@@ -195,7 +195,7 @@ TEST(WhatTavroDoes, InAFolderItCannotReadItSaysSoKeepsTheOldListingAndStandsTher
     CheckRun check = run_check({card.path}, true);
     EXPECT_EQ(check.warnings,
               std::vector<std::string>{"warning: " + secret +
-                                       "/: cannot be read (Permission denied); tavro prints \"Error reading working "
+                                       "/: cannot be read: not allowed for your user on this PC (Permission denied); tavro prints \"Error reading working "
                                        "directory.\", keeps the previous folder's listing on the screen with the "
                                        "arrow on its first entry, and stands in this one: a file picked there is "
                                        "started here"})

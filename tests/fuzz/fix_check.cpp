@@ -318,6 +318,37 @@ std::vector<CaseChange> capitals(const std::vector<std::string> &suffixes)
     return changes;
 }
 
+// Every rule's launcher the check may find written as a PC sees the card
+// (from the top, or with a "\\") given a place on the card.
+std::vector<LauncherChange> card_places(const std::string &text)
+{
+    RulesReading r = read_rules_text(text);
+    std::vector<LauncherChange> changes;
+    for (size_t k = 0; k < r.as_read.pairs() && read_as_rule(r, k); k++) {
+        const std::string &launcher = r.read_token(2 * k + 1).text;
+        if (launcher.empty() || launcher[0] == '#' || (launcher[0] != '/' && !holds(launcher, "\\")))
+            continue;
+        LauncherChange change;
+        change.rule = static_cast<int>(k);
+        change.launcher = r.read_token(2 * k + 1).text;
+        change.to = "/mnt/sd/l" + std::to_string(k);
+        change.found = "l" + std::to_string(k);
+        change.kind = "rules.launcher_card_top";
+        changes.push_back(change);
+    }
+    return changes;
+}
+
+// The launchers of the rules tavro reads.
+std::vector<std::string> launchers(const std::string &text)
+{
+    RulesReading r = read_rules_text(text);
+    std::vector<std::string> found;
+    for (size_t k = 0; k < r.as_read.pairs() && read_as_rule(r, k); k++)
+        found.push_back(r.read_token(2 * k + 1).text);
+    return found;
+}
+
 // The line a fix's line names in its words, "tavro.conf: line N: ", or 0.
 int named_line(const std::string &text)
 {
@@ -432,6 +463,13 @@ std::string check_fix(const std::string &text)
             return "the fixed file is not plain text, and the fix does not say it left it";
         return "";
     }
+    // RTF, as TextEdit saves it: its plain text is not sure, and the fixer
+    // leaves it all, saying so.
+    if (starts_with(text, "{\\rtf")) {
+        if (fix.fixed != text || fix.not_fixed.empty())
+            return "an RTF file is changed, or the fix does not say it left it";
+        return "";
+    }
     if (std::string p = fixable_problem(fix.fixed); !p.empty())
         return "in the fixed file [" + printable(fix.fixed) + "], " + p;
     if (std::string p = check_rules_input(reinterpret_cast<const uint8_t *>(fix.fixed.data()), fix.fixed.size());
@@ -451,6 +489,29 @@ std::string check_fix(const std::string &text)
     for (size_t k = 0; k < changes.size(); k++)
         if (k >= got.size() || got[k] != changes[k].suffix)
             return "rule " + std::to_string(k + 1) + " did not get its capitals";
+    // Every launcher given its place on the card: each rule has it, the
+    // suffixes are the fix's, and fixing again changes nothing.
+    std::vector<LauncherChange> places = card_places(fix.fixed);
+    RulesFix placed = fix_rules_text(text, {}, NameEnds(), FIX_LINES_MOST, places);
+    if (suffixes(placed.fixed) != suffixes(fix.fixed))
+        return "with every launcher on the card, the suffixes are not the fix's: [" + printable(placed.fixed) + "]";
+    // A launcher that is a plain word of its line gets it; no other
+    // launcher changes.
+    std::vector<std::string> before = launchers(fix.fixed), now = launchers(placed.fixed);
+    RulesReading fixed_reading = read_rules_text(fix.fixed);
+    if (now.size() != before.size())
+        return "with every launcher on the card, the rules are not the fix's: [" + printable(placed.fixed) + "]";
+    for (size_t k = 0, c = 0; k < now.size(); k++) {
+        bool given = c < places.size() && places[c].rule == static_cast<int>(k);
+        const std::string *to = given ? &places[c++].to : nullptr;
+        bool plain_word = fixed_reading.read_token(2 * k + 1).kind == TOKEN_PLAIN;
+        if (to != nullptr && plain_word ? now[k] != *to : now[k] != before[k] && (to == nullptr || now[k] != *to))
+            return "rule " + std::to_string(k + 1) + "'s launcher is [" + printable(now[k]) +
+                   "] with every launcher on the card: [" + printable(placed.fixed) + "]";
+    }
+    RulesFix again = fix_rules_text(placed.fixed, {}, NameEnds(), FIX_LINES_MOST, places);
+    if (again.fixed != placed.fixed || !again.changed.empty())
+        return "with every launcher on the card, fixing the fixed file changes it: [" + printable(again.fixed) + "]";
     return "";
 }
 

@@ -101,7 +101,7 @@ describe(`the card zip on a FAT card (${BROWSER})`, { skip: started.skip }, () =
         assert.deepEqual(out.stdout.split("\n").filter((line) => line.startsWith("warning: ")), []);
         assert.equal(out.status, 0);
         // It took the console's view of the card.
-        assert.match(out.stdout, /^note: TREE is on a FAT file system/m);
+        assert.match(out.stdout, /^note: the folder checked is on a FAT file system/m);
         assert.match(out.stdout, /^rule 1: gpe \*$/m);
         assert.match(out.stdout, /tavro\.gpe\)?: Exec: \.\/tavro\.gpe tavro\.gpe$/m);
     });

@@ -34,7 +34,45 @@ const CARDS = [
             "tavro/tavro.conf": utf16("# my games\r\n*.gpe *\r\ntxt /mnt/sd/tools/reader\r\n"),
             "games/Zelda.gpe": null, "games/readme.txt": null, "tools/reader": null,
         },
-        expect: { status: 1, warnings: [/is UTF-16/] },
+        expect: {
+            status: 1, warnings: [/is UTF-16/],
+            files: ["games/Zelda.gpe: Exec:  Zelda.gpe; nothing starts: rule 2's launcher is empty"],
+        },
+    },
+    {
+        // Named once a folder for what they are, never advised a rename;
+        // tavro lists them on the console, so they stay in the file lines.
+        name: "what macOS and Windows leave on a card: ._ files, .DS_Store, .Trashes, .fseventsd, System Volume Information",
+        start: "tavro",
+        files: {
+            "tavro/tavro.gpe": null, "tavro/._tavro.gpe": "x", "tavro/Vera.ttf": VERA_TTF, "tavro/tavro.conf": "gpe *\n",
+            "games/Tetris.gpe": null, "games/._Tetris.gpe": "x", "games/.DS_Store": "x", ".Trashes/501/a": "x",
+            ".fseventsd/fseventsd-uuid": "x", "System Volume Information/IndexerVolumeGuid": "x",
+        },
+        expect: {
+            status: 1,
+            warnings: [/^warning: tavro\/\._tavro\.gpe: a macOS leftover: .*"dot_clean -m"/,
+                /^warning: games\/\._Tetris\.gpe: a macOS leftover/],
+            notes: [/^note: games\/\.DS_Store: a macOS leftover: Finder's settings/,
+                /^note: \.\/: 2 entries are macOS leftovers: folders macOS makes on every card it mounts .*"\.(Trashes|fseventsd)" "\.(Trashes|fseventsd)"/,
+                /^note: System Volume Information\/: a Windows leftover/],
+            none: /rename/,
+        },
+    },
+    {
+        // The line to write, with "\\" shown as itself.
+        name: "launchers written as a PC sees the card: from its top, and as a Windows path",
+        start: "tavro",
+        files: {
+            "tavro/tavro.gpe": null, "tavro/Vera.ttf": VERA_TTF,
+            "tavro/tavro.conf": "gpe *\nnes /fceu/fceu.gpe\ngba E:\\gpsp\\gpsp.gpe\n",
+            "fceu/fceu.gpe": null, "gpsp/gpsp.gpe": null, "games/mario.nes": null, "games/zelda.gba": null,
+        },
+        expect: {
+            status: 1,
+            warnings: [/^warning: rule 2 "nes \/fceu\/fceu\.gpe": on the console, pressing a file whose name ends in "nes" does nothing: .*write "nes \/mnt\/sd\/fceu\/fceu\.gpe"$/,
+                /^warning: rule 3 "gba E:\\gpsp\\gpsp\.gpe": .*"E:\\gpsp\\gpsp\.gpe" is a Windows path; .*write "gba \/mnt\/sd\/gpsp\/gpsp\.gpe"$/],
+        },
     },
     {
         name: "accented and Japanese UTF-8 names",
@@ -89,6 +127,11 @@ const CARDS = [
     },
 ];
 
+// How the browser lays out the spaces of each file line.
+function fileLineSpaces(page) {
+    return page.evaluate(() => [...document.querySelectorAll("#files [role=listitem]")].map((item) => getComputedStyle(item).whiteSpace));
+}
+
 function withoutMachineNotes(notes) {
     return notes.filter((line) => !MACHINE_NOTE.test(line));
 }
@@ -137,6 +180,15 @@ describe("the page against tavro-check --sd CARD START CARD", { skip: started.sk
                 assert.equal(shown.status, card.expect.status);
                 for (const pattern of card.expect.warnings || [])
                     assert.ok(shown.warnings.some((l) => pattern.test(l)), `a warning matching ${pattern}`);
+                for (const pattern of card.expect.notes || [])
+                    assert.ok(shown.notes.some((l) => pattern.test(l)), `a note matching ${pattern}`);
+                if (card.expect.none)
+                    assert.ok(![...shown.warnings, ...shown.notes].some((l) => card.expect.none.test(l)),
+                        `no finding matching ${card.expect.none}`);
+                // Every space of a line as the command line prints it:
+                // "Exec:  name" (an empty launcher) must not read as a start.
+                for (const spaces of await fileLineSpaces(opened.page))
+                    assert.match(spaces, /^(pre|pre-wrap|break-spaces)$/, "a file line keeps its spaces");
                 for (const line of card.expect.files || [])
                     assert.ok(shown.files.includes(line), `${line} in\n${shown.files.join("\n")}`);
                 if (card.expect.rules)

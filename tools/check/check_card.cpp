@@ -100,7 +100,9 @@ int check_card(const CheckPlaces &places, ReportOut *out, const CheckPass &pass)
         print_rule_lines(out, report);
     RuleUses uses = walk_tree(places.tree, places.console_tree, console_view, label_listed_as_file(places), pass.listing ? out : nullptr, &rules,
                               &report.walk_findings, pass.names);
-    check_rules(&rules, uses, places.mount, rules_text, &report.rule_findings);
+    if (pass.launcher_changes != nullptr)
+        pass.launcher_changes->clear();
+    check_rules(&rules, uses, places.mount, rules_text, &report.rule_findings, pass.launcher_changes);
     hint_wrong_level(places, &report);
     std::vector<CaseChange> changes;
     if (console_view && rules_text.rules_file)

@@ -13,6 +13,9 @@ struct CheckPass {
     // When set, it gets the suffixes the walk shows to be in the wrong
     // case (in the card's view only), for --fix.
     std::vector<CaseChange> *case_changes = nullptr;
+    // When set, it gets the launchers written as a PC sees the card, each
+    // with what --fix writes instead where that is sure.
+    std::vector<LauncherChange> *launcher_changes = nullptr;
     // When set, the walk files every name in it by the ends it asks for,
     // for --fix to keep what starts today.
     NameEnds *names = nullptr;

@@ -7,6 +7,7 @@
 #include "report/report.h"
 #include "write/write.h"
 #include "start/start.h"
+#include "start_file_kind.h"
 #include "card/card.h"
 
 #include <cerrno>
@@ -48,15 +49,17 @@ static void print_remedies(ReportOut *out, const RulesFix &fix, bool written)
 }
 
 // A check that prints nothing: the names filed by their ends where asked,
-// the case changes the walk finds sure where asked.
+// the case changes the walk finds sure where asked, the launchers written
+// as a PC sees the card where asked.
 static void quiet_check(const CheckPlaces &places, ReportOut *out, NameEnds *names, std::vector<CaseChange> *changes,
-                        RuleUses *uses)
+                        RuleUses *uses, std::vector<LauncherChange> *launchers = nullptr)
 {
     CheckPass quiet;
     quiet.listing = false;
     quiet.names = names;
     quiet.case_changes = changes;
     quiet.unstarted = uses;
+    quiet.launcher_changes = launchers;
     check_card(places, out, quiet);
 }
 
@@ -141,7 +144,7 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
     // itself.
     Findings told;
     std::string name = rules_file_name(places, &told);
-    std::string old_bytes, why = strerror(ENOENT);
+    std::string old_bytes, why = plain_error(ENOENT);
     bool readable = !name.empty() && read_rules_bytes(name, &old_bytes, &why);
     if (!readable || over_read_limit(old_bytes)) {
         if (readable)
@@ -149,7 +152,7 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
                             std::string(RULES_FILE) + " " + too_large_verdict() + "; nothing to fix.");
         else
             print_unchanged(out, UNCHANGED_UNREADABLE,
-                            std::string(RULES_FILE) + " cannot be read (" + why + "); nothing to fix.");
+                            std::string(RULES_FILE) + " cannot be read: " + why + "; nothing to fix.");
         print_write(out, write_line(places, readable ? name : RULES_FILE, WRITE_NOT_NEEDED));
         print_section(out, section, heading);
         return check_card(places, out);
@@ -170,17 +173,19 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
         if (!enter_private_start(name, unweighed.fixed, &private_start, &why))
             return cannot_check(why);
         std::vector<CaseChange> changes;
+        std::vector<LauncherChange> launchers;
         RuleUses uses;
-        quiet_check(places, out, &names, &changes, &uses);
+        quiet_check(places, out, &names, &changes, &uses, &launchers);
         fix = fix_rules_text(old_bytes, {}, names);
         bool rewritten = true;
         if (fix.fixed != unweighed.fixed) {
             rewritten = rewrite_private_rules(private_start, fix.fixed, &why);
             if (rewritten)
-                quiet_check(places, out, nullptr, &changes, &uses);
+                quiet_check(places, out, nullptr, &changes, &uses, &launchers);
         }
-        if (rewritten && !changes.empty()) {
-            fix = fix_rules_text(old_bytes, changes, names);
+        // Both counted in the rules of the file in the private START.
+        if (rewritten && (!changes.empty() || !launchers.empty())) {
+            fix = fix_rules_text(old_bytes, changes, names, FIX_LINES_MOST, launchers);
             rewritten = rewrite_private_rules(private_start, fix.fixed, &why);
             if (rewritten)
                 quiet_check(places, out, nullptr, nullptr, &uses);
@@ -193,9 +198,13 @@ int fix_card(const CheckPlaces &places, int mode, ReportOut *out)
         }
     } else {
         // One walk files the names and finds the programs no rule takes.
+        // The launchers are counted in the rules of the file as it is: the
+        // fix leaves any that is not where the check saw it (none is sure
+        // to change without the card's view).
         RuleUses uses;
-        quiet_check(places, out, names.ends.empty() ? nullptr : &names, nullptr, &uses);
-        fix = fix_rules_text(old_bytes, {}, names);
+        std::vector<LauncherChange> launchers;
+        quiet_check(places, out, names.ends.empty() ? nullptr : &names, nullptr, &uses, &launchers);
+        fix = fix_rules_text(old_bytes, {}, names, FIX_LINES_MOST, launchers);
         add_program_rule(uses, &fix);
         if (mode == MODE_DIFF && !enter_private_start(name, fix.fixed, &private_start, &why))
             return cannot_check(why);

@@ -9,6 +9,7 @@
 #include "report/report.h"
 #include "fix_card.h"
 #include "cli/cli.h"
+#include "start_file_kind.h"
 
 #include <cctype>
 #include <cerrno>
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
     // folder it starts in; so does the check, and load_rules prints
     // exactly what it prints on the console.
     if (chdir(options.start.c_str()) != 0)
-        return cannot_use("START", options.start, strerror(errno));
+        return cannot_use("START", options.start, plain_error(errno).c_str());
     begin_report();
     ReportOut out;
     out.form = options.form;

@@ -63,9 +63,62 @@ const SymlinkWords *dead_symlink(int error)
     return error == ENOENT ? &TO_NOTHING : error == ELOOP ? &LOOP : nullptr;
 }
 
+static const char *plain_cause(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "not allowed for your user on this PC";
+    case ENOENT:
+        return "it is not there";
+    case ENOTDIR:
+        return "it or a name on its way is a file, not a folder";
+    case EISDIR:
+        return "it is a folder, not a file";
+    case ELOOP:
+        return "too many symlinks on its way, most likely a loop";
+    case ENAMETOOLONG:
+        return "its name is too long";
+    case EIO:
+        return "the card gave a read or write error: it may be damaged, or loose in its slot";
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return "the card is not there any more: was it taken out?";
+    case ENOTCONN:
+    case ESTALE:
+        return "the card's mount is gone: mount the card again";
+    case EROFS:
+        return "the card is read-only (is its lock switch on?)";
+    case ENOSPC:
+    case EDQUOT:
+        return "the card is full";
+    case EBUSY:
+    case ETXTBSY:
+        return "it is in use";
+    case ENOMEM:
+    case EMFILE:
+    case ENFILE:
+        return "this PC ran short of memory or of open files";
+    case EFBIG:
+    case EOVERFLOW:
+        return "it is too large";
+    case EAGAIN:
+    case EINTR:
+        return "the system was busy: try again";
+    default:
+        return "the system refused";
+    }
+}
+
+std::string plain_error(int error)
+{
+    return std::string(plain_cause(error)) + " (" + strerror(error) + ")";
+}
+
 std::string cannot_be_looked_at(int error)
 {
-    return std::string("cannot be looked at (") + strerror(error) + ")";
+    return "cannot be looked at: " + plain_error(error);
 }
 
 // One that tavro cannot open at all: it goes on as without it.
@@ -119,7 +172,7 @@ StartFileKind start_file_kind(const char *path, StartFile file)
     // swapped for a FIFO since; closed at once.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return not_opened(std::string("cannot be read (") + strerror(errno) + ")", file);
+        return not_opened("cannot be read: " + plain_error(errno), file);
     int looked = fstat(fd, &st) == 0 ? 0 : errno;
     close(fd);
     if (looked != 0)

@@ -46,5 +46,9 @@ struct KindWords {
     const char *one, *many;
 };
 const KindWords *kind_words(mode_t mode);
-// "cannot be looked at (reason)": a stat that failed with error.
+// What a failed call's error means, in words an owner knows, with the
+// system's own text after: "not allowed for your user on this PC
+// (Permission denied)".
+std::string plain_error(int error);
+// "cannot be looked at: " and plain_error: a stat that failed with error.
 std::string cannot_be_looked_at(int error);

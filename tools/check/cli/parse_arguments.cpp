@@ -92,7 +92,7 @@ bool parse_arguments(int argc, char **argv, CheckOptions *options, std::string *
     if (why->empty() && places.empty())
         *why = "no START";
     if (why->empty() && places.size() > 2)
-        *why = std::to_string(places.size()) + " folders; START and TREE at most";
+        *why = std::to_string(places.size()) + " folders; START and CARD at most";
     if (!why->empty())
         return false;
     options->start = places[0];

@@ -2,6 +2,7 @@
 
 #include "card/card.h"
 #include "report/report.h"
+#include "start_file_kind.h"
 
 #include <cerrno>
 #include <climits>
@@ -32,21 +33,21 @@ int resolve_places(const CheckOptions &options, CheckPlaces *places)
 {
     DIR *start = opendir(options.start.c_str());
     if (start == nullptr)
-        return cannot_use("START", options.start, strerror(errno));
+        return cannot_use("START", options.start, plain_error(errno).c_str());
     closedir(start);
     if (!real_path(options.tree, &places->tree))
-        return cannot_use("TREE", options.tree, strerror(errno));
+        return cannot_use("CARD", options.tree, plain_error(errno).c_str());
     if (!options.mount.empty() && !real_path(options.mount, &places->mount))
-        return cannot_use("MOUNT", options.mount, strerror(errno));
+        return cannot_use("MOUNT", options.mount, plain_error(errno).c_str());
     int error = folder_error(places->tree);
     if (error != 0)
-        return cannot_use("TREE", options.tree, strerror(error));
+        return cannot_use("CARD", options.tree, plain_error(error).c_str());
     error = places->mount.empty() ? 0 : folder_error(places->mount);
     if (error != 0)
-        return cannot_use("MOUNT", options.mount, strerror(error));
+        return cannot_use("MOUNT", options.mount, plain_error(error).c_str());
     places->console_tree = places->tree;
     if (!places->mount.empty() && !console_tree_path(places->tree, places->mount, &places->console_tree))
-        return cannot_use("TREE", options.tree, "not on the card at --sd MOUNT");
+        return cannot_use("CARD", options.tree, "not on the card at --sd MOUNT");
     // The console's view is decided here, once: --sd names the card,
     // --no-sd refuses it, and otherwise the mount that holds TREE says
     // whether it is a card. A table that cannot be read leaves this

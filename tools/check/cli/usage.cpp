@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-static const char USAGE[] = "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [TREE]\n";
+static const char USAGE[] = "usage: tavro-check [--fix | --diff] [--sd MOUNT | --no-sd] [--json] START [CARD]\n";
 
 int usage(const std::string &why)
 {
@@ -17,27 +17,29 @@ int usage(const std::string &why)
 int help()
 {
     fputs(USAGE, stdout);
-    fputs("Shows what tavro, started in START, will do with every file under TREE,\n"
+    fputs("Shows what tavro, started in START, will do with every file under CARD,\n"
           "and what its tavro.conf gets silently wrong. Nothing is run, and nothing\n"
           "is written on the card but by --fix (the check's own temporary files go\n"
           "to /tmp and $TMPDIR).\n"
           "\n"
-          "Without TREE, START may be the card: the folder under it that holds\n"
+          "Without CARD, START may be the card: the folder under it that holds\n"
           "tavro.gpe is where tavro starts, and the whole card is listed (where\n"
           "several do, they are named). tavro's own folder on a card lists the\n"
-          "whole card too; elsewhere TREE is START.\n"
+          "whole card too; elsewhere CARD is START.\n"
           "\n"
           "  --fix          mend in START's tavro.conf what is sure (a byte-order\n"
           "                 mark, UTF-16, # lines, = or : between the words, a *\n"
           "                 before a suffix, a swapped pair, a suffix's case on the\n"
-          "                 card, \"gpe *\" where no rule starts the programs), shown\n"
-          "                 as a diff first; the old file is kept as\n"
+          "                 card, \"gpe *\" where no rule starts the programs, a\n"
+          "                 launcher written from the card's top or as a Windows\n"
+          "                 path where the card has it), shown as a diff first;\n"
+          "                 the old file is kept as\n"
           "                 tavro.conf.bak; then the card is checked again\n"
           "  --diff         what --fix would change, and the check with it; nothing\n"
           "                 is written on the card\n"
           "  --sd MOUNT     the card is mounted at MOUNT here and is /mnt/sd on the\n"
-          "                 console; TREE must lie on it\n"
-          "  --no-sd        this machine's view, even where TREE lies on a FAT card\n"
+          "                 console; CARD must lie on it\n"
+          "  --no-sd        this machine's view, even where CARD lies on a FAT card\n"
           "  --json         the same report as data, JSON Lines: one object a line,\n"
           "                 each with the line's text, the last with the exit status\n"
           "  --format=FORM  the report as plain text (plain, the default) or as\n"

@@ -39,14 +39,19 @@ const size_t FIX_LINES_MOST = RULES_LINES_MOST;
 // the encoding, '#' lines, '=' or ':' between a suffix and its launcher,
 // a leading '*' on a suffix, a swapped pair, then the case changes, each
 // a suffix to respell, decided by the walk of the card, counted in the
-// rules tavro reads from the fixed file. Run on its own result it changes
-// nothing. No remedy changes the launcher of a file among `names` that
-// starts today, nor makes a rule never win or keep another from winning;
-// nothing is cut or mended past the point where the words are paired one
-// off. The lines say what the check says of each problem, and what was
-// done or why not, at most `most_lines` of each kind (the rest counted).
+// rules tavro reads from the fixed file, then the launchers written as a
+// PC sees the card, each given its place under /mnt/sd where the check
+// found that sure (LauncherChange), counted in the same rules. Run on its
+// own result it changes nothing. No remedy changes the launcher of a file
+// among `names` that starts today (a launcher change is only for one the
+// console does not have, which starts nothing), nor makes a rule never
+// win or keep another from winning; nothing is cut or mended past the
+// point where the words are paired one off. The lines say what the check
+// says of each problem, and what was done or why not, at most
+// `most_lines` of each kind (the rest counted).
 RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes,
-                        const NameEnds &names = NameEnds(), size_t most_lines = FIX_LINES_MOST);
+                        const NameEnds &names = NameEnds(), size_t most_lines = FIX_LINES_MOST,
+                        const std::vector<LauncherChange> &launcher_changes = {});
 // The rule that starts the console programs no rule takes ("gpe *", as
 // the names spell their end), to add at the end of the fixed text, where
 // that is sure; "" where not. `unstarted` are their names as the console

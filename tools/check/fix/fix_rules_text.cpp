@@ -19,18 +19,10 @@ static std::vector<FixNote> by_line(std::vector<FixLine> lines, size_t most, siz
     return notes;
 }
 
-// Case changes for a file left whole.
-static void tell_case_left(FixWork *work, const std::vector<CaseChange> &case_changes)
-{
-    for (const CaseChange &change : case_changes)
-        tell(work, false, "rules.case", 0,
-             about_file() + "rule " + std::to_string(change.rule + 1) + "'s suffix not made " +
-                 quoted(change.suffix) + ": the file is left as it is");
-}
-
 // Bytes that are not surely text: the encoding, and a byte-order mark
 // before it, told left as they are.
-static RulesFix not_text(FixWork *work, const std::vector<CaseChange> &case_changes)
+static RulesFix not_text(FixWork *work, const std::vector<CaseChange> &case_changes,
+                         const std::vector<LauncherChange> &launcher_changes)
 {
     const std::string why = "it " + work->decoded.not_sure + ": save it from the editor as plain text (ASCII or UTF-8)";
     work->left_whole = why;
@@ -39,7 +31,7 @@ static RulesFix not_text(FixWork *work, const std::vector<CaseChange> &case_chan
     TextEncoding encoding = text_encoding(work->bytes);
     tell(work, false, encoding == TEXT_UTF16 ? "rules.utf16" : "rules.nul", 0,
          encoding_verdict(encoding) + ": left as it is, since " + why);
-    tell_case_left(work, case_changes);
+    tell_changes_left(work, case_changes, launcher_changes);
     RulesFix fix;
     fix.fixed = work->bytes;
     fix.more_not_fixed = work->more_not_fixed;
@@ -48,16 +40,17 @@ static RulesFix not_text(FixWork *work, const std::vector<CaseChange> &case_chan
 }
 
 RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> &case_changes,
-                        const NameEnds &names, size_t most_lines)
+                        const NameEnds &names, size_t most_lines,
+                        const std::vector<LauncherChange> &launcher_changes)
 {
     FixWork work(bytes);
     work.most_lines = most_lines;
     work.decoded = decode_rules_bytes(bytes);
     if (!work.decoded.not_sure.empty())
-        return not_text(&work, case_changes);
+        return not_text(&work, case_changes, launcher_changes);
     if (is_rtf(work.decoded.text)) {
         tell(&work, false, "rules.rtf", 0, rtf_verdict() + ": left as it is, since its plain text is not sure");
-        tell_case_left(&work, case_changes);
+        tell_changes_left(&work, case_changes, launcher_changes);
         RulesFix fix;
         fix.fixed = bytes;
         fix.not_fixed = by_line(work.not_fixed, work.most_lines, &fix.more_not_fixed);
@@ -78,9 +71,9 @@ RulesFix fix_rules_text(const std::string &bytes, const std::vector<CaseChange> 
     tell_encoding(&work);
     tell_words(&work);
     if (work.left_whole.empty())
-        mend_pairs(&work, case_changes);
+        mend_pairs(&work, case_changes, launcher_changes);
     else
-        tell_case_left(&work, case_changes);
+        tell_changes_left(&work, case_changes, launcher_changes);
     tell_unfixed(&work);
     RulesFix fix;
     fix.fixed = work.left_whole.empty() ? fixed_text(work) : bytes;

@@ -25,7 +25,9 @@ struct FixWork {
     RulesReading reading;   // of decoded.text, every token kept
     // Where the whole file is left as it is: why, else "".
     std::string left_whole;
-    std::map<size_t, std::string> respelt;  // suffixes given the card's case, by position in reading.tokens
+    // By position in reading.tokens: suffixes given the card's case, and
+    // launchers given their place under /mnt/sd.
+    std::map<size_t, std::string> respelt;
     // The first most_lines lines of each by line, and how many more were
     // said.
     std::vector<FixLine> changed, not_fixed;
@@ -64,7 +66,12 @@ void tell_words(FixWork *work);
 // The swapped pairs and the suffixes without their star, as the reading
 // mends them, then the case changes on the rules tavro reads from the
 // fixed file.
-void mend_pairs(FixWork *work, const std::vector<CaseChange> &case_changes);
+// Then the launchers written as a PC sees the card.
+void mend_pairs(FixWork *work, const std::vector<CaseChange> &case_changes,
+                const std::vector<LauncherChange> &launcher_changes);
+// The case changes and launcher changes of a file left whole, told left.
+void tell_changes_left(FixWork *work, const std::vector<CaseChange> &case_changes,
+                       const std::vector<LauncherChange> &launcher_changes);
 // What stays wrong in the reading of the fixed file, and why it is not
 // mended: the token that stops it and what it loses, the pairs past the
 // tenth, a last token alone, and each rule's suffix.

@@ -55,9 +55,54 @@ static void respell(FixWork *work, const CaseChange &change)
     work->respelt[position] = change.suffix;
 }
 
-void mend_pairs(FixWork *work, const std::vector<CaseChange> &case_changes)
+// A launcher the console does not have, given its place under /mnt/sd
+// where the check found that sure; one that is not there (the rule or
+// its launcher) is not the one the check saw, and is left.
+static void relaunch(FixWork *work, const LauncherChange &change)
+{
+    const RulesReading &reading = work->reading;
+    size_t rules = reading.as_fixed.pairs_read();
+    if (change.rule < 0 || static_cast<size_t>(change.rule) >= rules)
+        return;
+    size_t position = reading.by_fixed[2 * static_cast<size_t>(change.rule) + 1];
+    const RulesToken &launcher = reading.tokens[position];
+    // Only a plain word: a comment's or a separator's place is kept by
+    // what it is, which other mends weigh.
+    if (launcher.kind != TOKEN_PLAIN || final_text(*work, position) != change.launcher)
+        return;
+    RulesTable table = rules_of(reading, true);
+    std::string rule = at_line(launcher.line) + rule_name(&table.rules, change.rule);
+    if (change.to.empty()) {
+        tell(work, false, change.kind, launcher.line,
+             rule + ": its launcher is left as it is, since " + change.why);
+        return;
+    }
+    tell(work, true, change.kind, launcher.line,
+         rule + ": its launcher is now " + quoted(change.to) + ", where the console finds the card's " +
+             shortened_path(change.found) + "; on the console " + quoted(change.launcher) + " started nothing");
+    work->respelt[position] = change.to;
+}
+
+void mend_pairs(FixWork *work, const std::vector<CaseChange> &case_changes,
+                const std::vector<LauncherChange> &launcher_changes)
 {
     tell_mended(work);
     for (const CaseChange &change : case_changes)
         respell(work, change);
+    for (const LauncherChange &change : launcher_changes)
+        relaunch(work, change);
+}
+
+void tell_changes_left(FixWork *work, const std::vector<CaseChange> &case_changes,
+                       const std::vector<LauncherChange> &launcher_changes)
+{
+    for (const CaseChange &change : case_changes)
+        tell(work, false, "rules.case", 0,
+             about_file() + "rule " + std::to_string(change.rule + 1) + "'s suffix not made " +
+                 quoted(change.suffix) + ": the file is left as it is");
+    for (const LauncherChange &change : launcher_changes)
+        if (!change.to.empty())
+            tell(work, false, change.kind, 0,
+                 about_file() + "rule " + std::to_string(change.rule + 1) + "'s launcher not made " +
+                     quoted(change.to) + ": the file is left as it is");
 }

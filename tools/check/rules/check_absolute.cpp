@@ -74,7 +74,7 @@ static const char NOT_FOUND_ELSEWHERE[] = " is not on this PC; not checked (it m
 #endif
 
 void check_absolute(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
-                    Findings *findings)
+                    Findings *findings, LauncherChange *change)
 {
     std::string launcher = rules->launchers[i];
     std::string name = rule_name(rules, i) + ": " + shortened(launcher);
@@ -95,7 +95,7 @@ void check_absolute(const LaunchRules *rules, int i, const std::string &mount, c
     struct stat st = {};
     int error = stat(launcher.c_str(), &st) == 0 ? 0 : errno;
     std::string problem = launcher_problem(error, st, false);
-    if (problem == LAUNCHER_MISSING && check_from_card_top(rules, i, mount, text, findings))
+    if (problem == LAUNCHER_MISSING && check_from_card_top(rules, i, mount, text, findings, change))
         return;
     if (problem == LAUNCHER_MISSING)
         note(findings, name + NOT_FOUND_ELSEWHERE,

@@ -3,6 +3,7 @@
 #include "card/card.h"
 #include "text/text.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,71 @@ static std::string on_card(const std::string &mount, const std::string &rel)
     return error == 0 && !S_ISDIR(st.st_mode) ? found : "";
 }
 
+// Whether each part of `found` (as the card spells it) is the only entry
+// of its folder so spelt but for case: on a copy of the card that is not
+// FAT, two may be, and the console's FAT would take either.
+static bool one_spelling(const std::string &mount, const std::string &found)
+{
+    std::string folder = mount;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = found.find('/', start);
+        std::string part = found.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        DIR *dir = opendir(folder.c_str());
+        if (dir == nullptr)
+            return false;
+        int same = 0;
+        while (const dirent *e = readdir(dir))
+            same += ascii_lower(e->d_name) == ascii_lower(part) ? 1 : 0;
+        closedir(dir);
+        if (same != 1)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        folder += "/" + part;
+        start = slash + 1;
+    }
+}
+
+// Whether an absolute path lies under a folder the console's own root
+// has, where its firmware may hold it whatever the card does. The
+// console's root is not this PC's, so every such name counts.
+static bool under_firmware_folder(const std::string &launcher)
+{
+    static const char *const folders[] = {"bin",  "boot", "dev", "etc", "home", "lib", "mnt", "opt",
+                                          "proc", "root", "sbin", "sys", "tmp", "usr", "var"};
+    if (launcher.empty() || launcher[0] != '/')
+        return false;
+    size_t first = launcher.find_first_not_of('/');
+    if (first == std::string::npos)
+        return false;
+    std::string top = ascii_lower(launcher.substr(first, launcher.find('/', first) - first));
+    for (const char *folder : folders)
+        if (top == folder)
+            return true;
+    return false;
+}
+
+// What --fix does with a launcher the console does not have and the card
+// has at `found`: its place under /mnt/sd, where that is sure.
+static void sure_change(const std::string &mount, const std::string &found, const char *kind,
+                        LauncherChange *change)
+{
+    change->kind = kind;
+    if (found.empty())
+        change->why = "the card has no such file: write its place on the card after " + std::string(CONSOLE_CARD) +
+                      "/, with \"/\" between names";
+    else if (under_firmware_folder(change->launcher))
+        change->why = "the console has that folder of its own, which may hold it";
+    else if (!one_spelling(mount, found))
+        change->why = "the card has it in more than one spelling but for case, which the console's FAT cannot "
+                      "tell apart";
+    else {
+        console_tree_path("/" + found, "/", &change->to);
+        change->found = found;
+    }
+}
+
 // The line to write, with the launcher at `found` on the card: the card's
 // names as the console shows them.
 static std::string write_line(const LaunchRules *rules, int i, const std::string &found)
@@ -42,16 +108,19 @@ static std::string write_line(const LaunchRules *rules, int i, const std::string
 }
 
 bool check_from_card_top(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
-                         Findings *findings)
+                         Findings *findings, LauncherChange *change)
 {
     std::string launcher = rules->launchers[i];
-    std::string found = on_card(mount, launcher.substr(launcher.find_first_not_of('/')));
+    size_t first = launcher.find_first_not_of('/');
+    std::string found = first == std::string::npos ? "" : on_card(mount, launcher.substr(first));
     if (found.empty())
         return false;
+    const char *kind = "rules.launcher_card_top";
+    sure_change(mount, found, kind, change);
     warn(findings, nothing_starts(rules, i) + shortened(launcher) + " is not there, since the card is " +
                        CONSOLE_CARD + " on the console, and the card has it at " + shortened_path(found) + ": " +
                        write_line(rules, i, found),
-         rule_facts("rules.launcher_card_top", i, text));
+         rule_facts(kind, i, text, !change->to.empty() && text.fix_keeps_rules));
     return true;
 }
 
@@ -73,12 +142,14 @@ static bool windows_path(const std::string &launcher, std::string *rel)
 }
 
 bool check_windows_path(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
-                        Findings *findings)
+                        Findings *findings, LauncherChange *change)
 {
     std::string rel;
     if (!windows_path(rules->launchers[i], &rel))
         return false;
     std::string found = on_card(mount, rel);
+    const char *kind = "rules.launcher_windows";
+    sure_change(mount, found, kind, change);
     std::string remedy = !found.empty() ? "the card has it at " + shortened_path(found) + ": " +
                                               write_line(rules, i, found)
                                         : "write its place on the card after " + std::string(CONSOLE_CARD) +
@@ -86,6 +157,6 @@ bool check_windows_path(const LaunchRules *rules, int i, const std::string &moun
     warn(findings, nothing_starts(rules, i) + "\"" + shortened(rules->launchers[i]) +
                        "\" is a Windows path; the console writes \"/\" between names, has no drive letters, and has "
                        "the card at " + CONSOLE_CARD + "; " + remedy,
-         rule_facts("rules.launcher_windows", i, text));
+         rule_facts(kind, i, text, !change->to.empty() && text.fix_keeps_rules));
     return true;
 }

@@ -14,7 +14,7 @@ static bool case_mended(const std::vector<CaseChange> &sure, int i, const RulesT
 }
 
 void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, const RulesText &text,
-                 Findings *findings)
+                 Findings *findings, std::vector<LauncherChange> *launchers)
 {
     // Its rules are bytes no one wrote as rules: what they run is in the
     // file lines, and the verdict on the file says what to do.
@@ -37,11 +37,18 @@ void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::stri
         else
             check_use(rules, i, uses.by_rule[i], text, case_mended(sure, i, text), findings);
         const char *launcher = rules->launchers[i];
-        if (runs_itself(launcher) || check_windows_path(rules, i, mount, text, findings))
+        LauncherChange change;
+        change.rule = i;
+        change.launcher = launcher;
+        if (runs_itself(launcher))
             continue;
-        if (is_relative(launcher))
-            check_relative(rules, i, uses.by_rule[i], text, findings);
-        else
-            check_absolute(rules, i, mount, text, findings);
+        if (!check_windows_path(rules, i, mount, text, findings, &change)) {
+            if (is_relative(launcher))
+                check_relative(rules, i, uses.by_rule[i], text, findings);
+            else
+                check_absolute(rules, i, mount, text, findings, &change);
+        }
+        if (launchers != nullptr && *change.kind != '\0')
+            launchers->push_back(change);
     }
 }

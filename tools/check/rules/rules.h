@@ -126,9 +126,11 @@ RulesText scan_rules_text(const std::string &text, bool replaceable, Findings *f
 // Every rule, weighed with what the walk found it used for and with what
 // the text of tavro.conf tells: rules that can never win, rules no file
 // takes, launchers that cannot start; none when it is plainly no rules
-// file.
+// file. The launchers written as a PC sees the card go to `launchers`
+// where it is given (LauncherChange).
+struct LauncherChange;
 void check_rules(const LaunchRules *rules, const RuleUses &uses, const std::string &mount, const RulesText &text,
-                 Findings *findings);
+                 Findings *findings, std::vector<LauncherChange> *launchers = nullptr);
 
 // The suffixes the walk shows to be in the wrong case, in the card's
 // view: a rule that matches no name as written, where every name it
@@ -140,6 +142,21 @@ struct CaseChange {
     std::string suffix;  // differs from the rule's suffix in ASCII case only
 };
 std::vector<CaseChange> sure_case_changes(const LaunchRules *rules, const RuleUses &uses);
+
+// A launcher written as a PC sees the card, from its top without /mnt/sd
+// or as a Windows path, which starts nothing on the console: no such
+// path is there. Where the card has it once, and the path cannot be one
+// of the console's own (under a folder its firmware has), --fix writes
+// its place under /mnt/sd instead; changing it cannot stop a file that
+// starts today.
+struct LauncherChange {
+    int rule = 0;          // counted from 0
+    std::string launcher;  // as tavro reads it
+    std::string to;        // the launcher to write; "" where that is not sure
+    std::string found;     // where `to` is set: its place on the card, as the card spells it
+    std::string why;       // where `to` is "": why not
+    const char *kind = "";  // the check's finding on it
+};
 
 // The names tavro lists, for --fix to keep what starts today. The walk
 // files each under the longest of `ends` that ends it (the suffixes tavro

@@ -48,14 +48,16 @@ void check_use(const LaunchRules *rules, int i, const RuleUse &use, const RulesT
                Findings *findings);
 // An absolute launcher: on this machine, or on the card at MOUNT.
 void check_absolute(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
-                    Findings *findings);
+                    Findings *findings, LauncherChange *change);
 // A relative launcher, in every folder that uses it.
 void check_relative(const LaunchRules *rules, int i, const RuleUse &use, const RulesText &text, Findings *findings);
 // A launcher written from the card's top without /mnt/sd ("/fceu/fceu.gpe"),
-// in the card's view where the card has it: true with its warning.
+// in the card's view where the card has it: true with its warning and,
+// into *change, what --fix does with it.
 bool check_from_card_top(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
-                         Findings *findings);
+                         Findings *findings, LauncherChange *change);
 // A launcher written as a Windows path (a "\\" or a drive letter): true with
-// its warning, and the line to write where the card's view finds it.
+// its warning, and the line to write where the card's view finds it; the
+// same into *change.
 bool check_windows_path(const LaunchRules *rules, int i, const std::string &mount, const RulesText &text,
-                        Findings *findings);
+                        Findings *findings, LauncherChange *change);

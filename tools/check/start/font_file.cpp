@@ -6,6 +6,7 @@
 #include "report/consequences.h"
 #include "screen/screen_drawing.h"
 #include "text/text.h"
+#include "start_file_kind.h"
 
 #include <cerrno>
 #include <cstring>
@@ -88,7 +89,7 @@ void check_font_file(const CheckPlaces &places, Findings *findings)
         return;
     StdoutCapture capture;
     if (!begin_capture(&capture)) {
-        note(findings, std::string(FONT_FILE) + ": not checked (" + strerror(errno) + ")",
+        note(findings, std::string(FONT_FILE) + ": not checked: " + plain_error(errno),
              start_file_facts(places, name, "start.font_not_checked"));
         return;
     }

@@ -18,16 +18,16 @@ static int open_regular(const std::string &name, std::string *why)
 {
     int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *why = strerror(errno);
+        *why = plain_error(errno);
         return -1;
     }
     struct stat st;
-    const char *not_read = nullptr;
+    std::string not_read;
     if (fstat(fd, &st) != 0)
-        not_read = strerror(errno);
+        not_read = plain_error(errno);
     else if (!S_ISREG(st.st_mode))
         not_read = "not a regular file";
-    if (not_read == nullptr)
+    if (not_read.empty())
         return fd;
     *why = not_read;
     close(fd);
@@ -42,7 +42,7 @@ bool read_regular_file(const std::string &name, std::string *text, std::string *
     int error = read_all(fd, text, most);
     close(fd);
     if (error != 0)
-        *why = strerror(error);
+        *why = plain_error(error);
     return error == 0;
 }
 

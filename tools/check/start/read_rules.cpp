@@ -6,6 +6,7 @@
 #include "text/text.h"
 #include "rules/rules.h"
 #include "write/write.h"
+#include "start_file_kind.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -97,7 +98,7 @@ RulesText read_rules(const CheckPlaces &places, LaunchRules *rules, std::vector<
     int result = load_caught(name, rules, &printed, &error);
     add_printed_lines(printed, start_file_facts(places, name, "start.rules_printed"), findings);
     if (result < 0) {
-        warn(findings, std::string(RULES_FILE) + ": cannot be read (" + strerror(error) + "); " + NO_FILE_STARTS,
+        warn(findings, std::string(RULES_FILE) + ": cannot be read: " + plain_error(error) + "; " + NO_FILE_STARTS,
              start_file_facts(places, name, "start.rules_unreadable"));
         return RulesText();
     }

@@ -9,12 +9,24 @@
 // there, and its whole length said.
 static const size_t TOKEN_MOST = 60;
 
+// Whether the shown text has an escape at i: a backslash shown as itself
+// is never followed by "x" and two hex digits, nor by "u{".
+static bool escape_at(std::string_view text, size_t i)
+{
+    auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    if (text[i] != '\\' || i + 1 >= text.size())
+        return false;
+    if (text[i + 1] == 'x')
+        return i + 3 < text.size() && hex(text[i + 2]) && hex(text[i + 3]);
+    return text[i + 1] == 'u' && i + 2 < text.size() && text[i + 2] == '{';
+}
+
 // Length of the piece of shown text at i: an escape (\xNN or \u{...}),
-// as every backslash there starts one, or one UTF-8 character.
+// or one UTF-8 character (a plain backslash among them).
 static size_t piece_length(std::string_view text, size_t i)
 {
-    if (text[i] == '\\') {
-        size_t end = i + 1 < text.size() && text[i + 1] == 'u' ? text.find('}', i) : i + 3;
+    if (escape_at(text, i)) {
+        size_t end = text[i + 1] == 'u' ? text.find('}', i) : i + 3;
         return std::min(end, text.size() - 1) + 1 - i;
     }
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -30,7 +42,7 @@ static size_t cut_at(std::string_view text, size_t most)
     size_t characters = 0, i = 0, cut = std::string::npos;
     while (i < text.size()) {
         size_t n = piece_length(text, i);
-        size_t width = text[i] == '\\' ? n : 1;
+        size_t width = escape_at(text, i) ? n : 1;
         if (characters + width > most && cut == std::string::npos)
             cut = i;
         characters += width;

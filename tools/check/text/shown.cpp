@@ -36,8 +36,9 @@ struct AsciiEscapes {
     AsciiEscapes()
     {
         for (unsigned long c = 0; c < 0x80; c++) {
-            escaped[c] = escaped_beyond_ascii(c) || c == '\\';
-            plain[c] = !escaped[c];
+            escaped[c] = escaped_beyond_ascii(c);
+            // A backslash is plain or not by what follows it.
+            plain[c] = !escaped[c] && c != '\\';
         }
     }
 };
@@ -84,6 +85,24 @@ static std::string escape(unsigned long cp)
     return u;
 }
 
+static bool hex_digit(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A backslash prints as itself ("E:\gpsp\gpsp.gpe") unless it would read
+// as the start of an escape, "\x" and two hex digits or "\u{", or it ends
+// the text, where the text that follows might make it one: then it is
+// \x5c, so that no two texts print alike.
+static bool backslash_escaped(const unsigned char *after, size_t left)
+{
+    if (left == 0)
+        return true;
+    if (after[0] == 'x')
+        return left >= 3 && hex_digit(after[1]) && hex_digit(after[2]);
+    return after[0] == 'u' && left >= 2 && after[1] == '{';
+}
+
 // Length and code point of the UTF-8 character at p, valid already.
 static size_t decode(const unsigned char *p, unsigned long *cp)
 {
@@ -114,7 +133,8 @@ void append_shown(std::string *out, const std::string &bytes)
         unsigned long cp = p[i];
         size_t n = utf8 ? decode(p + i, &cp) : 1;
         bool as_byte = !utf8 && cp >= 0x80;
-        if (as_byte || escaped(cp)) {
+        bool escape_it = cp == '\\' ? backslash_escaped(p + i + 1, size - i - 1) : escaped(cp);
+        if (as_byte || escape_it) {
             out->append(bytes, run, i - run);
             *out += as_byte ? hex_byte(p[i]) : escape(cp);
             run = i + n;

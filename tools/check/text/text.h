@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-// As the browser draws the bytes, with controls, format characters,
-// separators and the backslash escaped (\xNN, \u{XXXX}), so that a name
-// can neither break a line nor pass for another.
+// As the browser draws the bytes, with controls, format characters and
+// separators escaped (\xNN, \u{XXXX}), and a backslash where it would
+// read as the start of one or ends the text, so that a name can neither
+// break a line nor pass for another; any other backslash as itself.
 std::string shown(const std::string &bytes);
 // shown(bytes), at the end of out.
 void append_shown(std::string *out, const std::string &bytes);

@@ -21,7 +21,7 @@ static bool symlink_problem(int dirfd, const char *name, struct stat *target, Od
         // Said as tavro-check says it of a start file.
         if (const SymlinkWords *dead = dead_symlink(error))
             return odd(kind, dead->one, dead->many, error == ELOOP ? "walk.symlink_loop" : "walk.symlink_to_nothing");
-        std::string why = std::string(" (") + strerror(error) + ")";
+        std::string why = ": " + plain_error(error);
         return odd(kind, "a symlink that cannot be followed" + why, "symlinks that cannot be followed" + why,
                    "walk.symlink_unfollowed");
     }

@@ -73,6 +73,11 @@ void visit_file(Walk *walk, FolderVisit *folder, const std::string &pc_name)
         line.append("no rule");
     else
         append_exec_line(&line, walk->command.assign(command), name);
+    // tavro prints the line for a rule with an empty launcher (a UTF-16
+    // tavro.conf read as 8-bit text has them) and then starts nothing:
+    // the line says so, as it would read as a start.
+    if (rule >= 0 && command[0] == '\0')
+        line.append("; nothing starts: rule " + std::to_string(rule + 1) + "'s launcher is empty");
     if (walk->out != nullptr) {
         const Place &place = *folder->place;
         FileLine file;

@@ -2,6 +2,7 @@
 
 #include "report/consequences.h"
 #include "text/text.h"
+#include "start_file_kind.h"
 
 #include <cstring>
 
@@ -54,15 +55,15 @@ void note_walk(Walk *walk, const std::string &text, const FindingFacts &facts)
 // opendir fails after chdir went in.
 void warn_unreadable(Walk *walk, const Place &place, int error)
 {
-    warn_walk(walk, place_name(place) + ": cannot be read (" + strerror(error) + "); " + KEEPS_OLD_LISTING,
+    warn_walk(walk, place_name(place) + ": cannot be read: " + plain_error(error) + "; " + KEEPS_OLD_LISTING,
               folder_facts("walk.unreadable", place));
 }
 
 // chdir fails: tavro reads the folder it stands in again.
 void warn_not_enterable(Walk *walk, const Place &place, int error)
 {
-    warn_walk(walk, place_name(place) + ": cannot be entered (" + strerror(error) +
-                        "); tavro stays where it is, reads that folder again, puts the arrow on the first entry and "
+    warn_walk(walk, place_name(place) + ": cannot be entered: " + plain_error(error) +
+                        "; tavro stays where it is, reads that folder again, puts the arrow on the first entry and "
                         "prints nothing",
               folder_facts("walk.not_enterable", place));
 }
