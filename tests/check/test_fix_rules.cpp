@@ -339,10 +339,10 @@ const FixCase LEFT_CASES[] = {
       "a word of it would be taken for a comment, a separator, a byte-order mark or RTF where it lands"}},
     // Swapped or without its star, the file would begin as RTF.
     {"RtfNotMovedToTheStart", "/bin/x {\\rtf1\n", {}, "", {{"/bin/x", "{\\rtf1"}}, {},
-     {slash(1, 1, "/bin/x", "{\\x5crtf1") + LEFT +
+     {slash(1, 1, "/bin/x", "{\\rtf1") + LEFT +
       "a word of it would be taken for a comment, a separator, a byte-order mark or RTF where it lands"}},
     {"StarBeforeRtf", "*{\\RTF.gpe *\n", {}, "", {{"*{\\RTF.gpe", "*"}}, {},
-     {glob(1, 1, "*{\\x5cRTF.gpe", "*") + NOT_SURE}},
+     {glob(1, 1, "*{\\RTF.gpe", "*") + NOT_SURE}},
     // Without its comment, the file would begin with a UTF-16 mark: every
     // problem is left with the whole file.
     {"MarkUnderAComment", "# x\n\xFE\xFFgpe *\n# y\n", {}, "", {{"#", "x"}, {"\xFE\xFFgpe", "*"}, {"#", "y"}}, {},
