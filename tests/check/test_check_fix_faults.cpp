@@ -74,15 +74,15 @@ struct Fault {
 
 const Fault FAULTS[] = {
     {"the backup cannot be written", "write 1 28",
-     "Could not write tavro.conf.tavro-check-bak: No space left on device; the card may be full.", &OLD, 0},
+     "Could not write tavro.conf.tavro-check-bak: the card may be full (No space left on device).", &OLD, 0},
     {"the new bytes cannot be written", "write 2 28",
-     "Could not write tavro.conf.tavro-check-new: No space left on device; the card may be full.", &OLD, 1},
+     "Could not write tavro.conf.tavro-check-new: the card may be full (No space left on device).", &OLD, 1},
     {"the new bytes cannot be flushed", "fsync 2 5",
-     "Could not flush tavro.conf.tavro-check-new: Input/output error.", &OLD, 1},
+     "Could not flush tavro.conf.tavro-check-new: the card gave a read or write error: it may be damaged, or loose in its slot (Input/output error).", &OLD, 1},
     {"the backup cannot be moved to its name", "rename_noreplace 1 5",
-     "Could not rename tavro.conf.tavro-check-bak to tavro.conf.bak: Input/output error.", &OLD, 0},
+     "Could not rename tavro.conf.tavro-check-bak to tavro.conf.bak: the card gave a read or write error: it may be damaged, or loose in its slot (Input/output error).", &OLD, 0},
     {"the rename fails", "rename 1 5",
-     "Could not rename tavro.conf.tavro-check-new to tavro.conf: Input/output error.", &OLD, 1},
+     "Could not rename tavro.conf.tavro-check-new to tavro.conf: the card gave a read or write error: it may be damaged, or loose in its slot (Input/output error).", &OLD, 1},
     {"the folder cannot be flushed after the rename", "fsync_folder 2 5",
      "tavro.conf holds the new bytes, but the card may not have them all yet: eject it before pulling it out, then "
      "check it again.",
@@ -181,7 +181,7 @@ TEST(CheckFixFaults, AFullFatCard)
     ASSERT_NE(fill_up(card.dir, 0), 0);
     CheckRun run = run_check({"--fix", card.dir});
     expect_failed_write(run,
-                        "Could not write tavro.conf.tavro-check-bak: Operation not permitted; the card may be full.");
+                        "Could not write tavro.conf.tavro-check-bak: the card may be full (Operation not permitted).");
     ASSERT_TRUE(card.remount()) << card.trouble.why;
     FolderState state = folder_state(card.mount->dir);
     state.erase("filler");
@@ -211,8 +211,8 @@ TEST(CheckFixFaults, AReadOnlyCard)
     CheckRun run;
     run.exit_code = child.exit_code();
     run.out = child.out;
-    expect_failed_write(run, "Could not create tavro.conf.tavro-check-bak: Read-only file system; the card is "
-                             "read-only (is its lock switch on?).");
+    expect_failed_write(run, "Could not create tavro.conf.tavro-check-bak: the card is read-only: is its lock switch on? "
+        "(Read-only file system).");
     FolderState after = folder_state(card.start);
     expect_whole(after, OLD, 0);
     EXPECT_EQ(after.size(), before.size()) << names_in(after);

@@ -47,7 +47,7 @@ void expect_full(const Full &f, const ProbeRun &run, FolderState state)
     EXPECT_EQ(run.exit_code, 2) << joined(run);
     EXPECT_EQ(run.result, "failed");
     EXPECT_TRUE(says(run, f.failed_at)) << joined(run);
-    EXPECT_TRUE(says(run, "; the card may be full.")) << joined(run);
+    EXPECT_TRUE(says(run, ": the card may be full (")) << joined(run);
     EXPECT_TRUE(says(run, "tavro.conf is unchanged.")) << joined(run);
     EXPECT_EQ(bytes_of(state, "tavro.conf"), OLD);
     EXPECT_EQ(bytes_of(state, "tavro.conf.bak"), f.backup_made ? OLD : "(none)");
@@ -235,8 +235,8 @@ TEST(FixCards, AReadOnlyCard)
             GTEST_SKIP() << why_not;
         EXPECT_EQ(run.exit_code, 2) << joined(run);
         EXPECT_EQ(run.result, "failed");
-        EXPECT_EQ(run.lines, (std::vector<std::string>{"Could not create tavro.conf.tavro-check-bak: Read-only file "
-                                                       "system; the card is read-only (is its lock switch on?).",
+        EXPECT_EQ(run.lines, (std::vector<std::string>{"Could not create tavro.conf.tavro-check-bak: the card is read-only: is its lock switch on? "
+        "(Read-only file system).",
                                                        "tavro.conf is unchanged."}))
             << joined(run);
         FolderState state = folder_state(work / "after");

@@ -180,7 +180,7 @@ TEST(FixFaults, AnErrorAtEachCallLeavesOneWholeFile)
             ProbeRun run = run_probe(card.path(), NEW, {"TAVRO_FIX_FAULT=" + call.fault(action)});
             EXPECT_EQ(run.exit_code, 2) << joined(run);
             EXPECT_EQ(run.result, "failed");
-            EXPECT_TRUE(says(run, std::string(": ") + strerror(error))) << joined(run);
+            EXPECT_TRUE(says(run, std::string(" (") + strerror(error) + ").")) << joined(run);
             EXPECT_EQ(says(run, "the card may be full"), means_full(call.step, error)) << joined(run);
             if (error == EROFS) {
                 EXPECT_TRUE(says(run, "the card is read-only")) << joined(run);
@@ -285,13 +285,13 @@ struct Removal {
 
 const Removal REMOVALS[] = {
     {"the leftover of a cut-off run cannot be removed", true, "unlink 1 5",
-     "Could not remove tavro.conf.tavro-check-new, left by a run that was cut off: Input/output error.", 2},
+     "Could not remove tavro.conf.tavro-check-new, left by a run that was cut off: the card gave a read or write error: it may be damaged, or loose in its slot (Input/output error).", 2},
     {"the unfinished new file cannot be removed", false, "write 2 28,unlink 1 5",
-     "Could not remove the unfinished tavro.conf.tavro-check-new: Input/output error. tavro never reads it; delete "
+     "Could not remove the unfinished tavro.conf.tavro-check-new: the card gave a read or write error: it may be damaged, or loose in its slot (Input/output error). tavro never reads it; delete "
      "it.",
      3},
     {"the unfinished backup cannot be removed", false, "write 1 28,unlink 1 5",
-     "Could not remove the unfinished tavro.conf.tavro-check-bak: Input/output error. tavro never reads it; delete "
+     "Could not remove the unfinished tavro.conf.tavro-check-bak: the card gave a read or write error: it may be damaged, or loose in its slot (Input/output error). tavro never reads it; delete "
      "it.",
      2},
 };
@@ -537,7 +537,7 @@ TEST(FixFaults, AFolderThatCannotBeLocked)
         {ENOLCK, "written",
          "No lock on the folder: its file system refuses one (No locks available), so another tavro-check --fix at "
          "the same time is not kept out."},
-        {EIO, "failed", "Could not lock the folder: Input/output error."},
+        {EIO, "failed", "Could not lock the folder: the card gave a read or write error: it may be damaged, or loose in its slot (Input/output error)."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(strerror(row.error));

@@ -89,7 +89,7 @@ static const char *plain_cause(int error)
     case ESTALE:
         return "the card's mount is gone: mount the card again";
     case EROFS:
-        return "the card is read-only (is its lock switch on?)";
+        return "the card is read-only: is its lock switch on?";
     case ENOSPC:
     case EDQUOT:
         return "the card is full";

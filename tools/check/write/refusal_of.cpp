@@ -34,6 +34,6 @@ std::string replace_refusal(int folder, const std::string &name)
 {
     struct stat st;
     if (io_fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? "it is missing" : strerror(errno);
+        return errno == ENOENT ? "it is missing" : plain_error(errno);
     return refusal_of(st);
 }

@@ -1,6 +1,8 @@
 // What a replace says when it stops short.
 #include "write/write_steps.h"
 
+#include "start_file_kind.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -12,13 +14,14 @@ static bool card_full(const StepFailure &failed)
     return failed.writing && (failed.error == EPERM || failed.error == EFBIG);
 }
 
+// The cause in plain words first, the system's text after.
 std::string failure_line(const StepFailure &failed)
 {
-    std::string line = "Could not " + failed.doing + ": " + strerror(failed.error);
+    std::string line = "Could not " + failed.doing + ": ";
     if (card_full(failed))
-        line += "; the card may be full";
-    else if (failed.error == EROFS)
-        line += "; the card is read-only (is its lock switch on?)";
+        line += std::string("the card may be full (") + strerror(failed.error) + ")";
+    else
+        line += plain_error(failed.error);
     return line + ".";
 }
 
