@@ -309,7 +309,7 @@ TEST(CheckBoundaries, AFifoAndADanglingSymlinkInATypelessFolderAreStillWarnedOf)
 
     CheckRun pc = run_check({start.path, tree});
     std::vector<std::string> expected = {
-        "warning: ./: the file system gives its entries no type; tavro shows all its folders as files, \".\" and "
+        "warning: the top folder: the file system gives its entries no type; tavro shows all its folders as files, \".\" and "
         "\"..\" included, so none of them can be entered and L does nothing: only Start leads out"};
     expected.insert(expected.end(), odd.begin(), odd.end());
     EXPECT_EQ(pc.warnings, expected) << pc.out;

@@ -124,7 +124,7 @@ TEST(TypelessFolders, WarnOnThisMachineAndAreANoteWithSd)
                              "Start leads out";
     CheckRun pc = run_check({fs.dir});
     EXPECT_EQ(pc.warnings, (std::vector<std::string>{"warning: Vera.ttf: missing; tavro goes straight back to the menu",
-                                                     "warning: ./" + what}))
+                                                     "warning: the top folder" + what}))
         << pc.out;
     EXPECT_EQ(said_of(pc, "games/a.txt"), "") << "tavro cannot enter games";
     EXPECT_EQ(said_of(pc, "games"), "no rule");
@@ -132,7 +132,7 @@ TEST(TypelessFolders, WarnOnThisMachineAndAreANoteWithSd)
     CheckRun sd = run_check({"--sd", fs.dir, fs.dir});
     EXPECT_EQ(said_of(sd, "games/a.txt"), "Exec: /bin/cat a.txt") << sd.out;
     EXPECT_NE(std::find(sd.notes.begin(), sd.notes.end(),
-                        "note: ./: this PC's mount gives its entries no type; on the console the card's FAT "
+                        "note: the top folder: this PC's mount gives its entries no type; on the console the card's FAT "
                         "driver gives each its type, so the check takes the type each entry has"),
               sd.notes.end())
         << sd.out;

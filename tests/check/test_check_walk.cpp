@@ -290,7 +290,7 @@ TEST(CheckWalk, MeasuresThePathOnTheConsoleNotOnThisMachine)
 
     CheckRun here = run_check({card});
     EXPECT_EQ(here.warnings,
-              std::vector<std::string>{"warning: ./: its path on the console has " +
+              std::vector<std::string>{"warning: the top folder: its path on the console has " +
                                        std::to_string(real_path(card).size()) +
                                        " characters; tavro cannot read it: tavro prints \"Error reading "
                                        "working directory.\", keeps the previous folder's listing on the screen "

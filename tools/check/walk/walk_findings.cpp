@@ -8,7 +8,7 @@
 
 std::string folder_name(const std::string &rel)
 {
-    return rel.empty() ? "./" : shortened_path(rel);
+    return rel.empty() ? "the top folder" : shortened_path(rel);
 }
 
 std::string both_names(const std::string &rel, const std::string &console_rel)
