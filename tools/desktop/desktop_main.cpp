@@ -69,8 +69,19 @@ static bool show_card(char *here, const std::string &sd, size_t size)
     DesktopCard card;
     std::string why;
     if (!find_desktop_card(here, sd, &card, &why)) {
-        fprintf(stderr, "tavro-desktop: %s\n", why.c_str());
+        if (!why.empty())
+            fprintf(stderr, "tavro-desktop: %s\n", why.c_str());
         return false;
+    }
+    if (card.start != here) {
+        if (chdir(card.start.c_str()) != 0) {
+            fprintf(stderr, "tavro-desktop: cannot enter '%s': %s\n", card.start.c_str(), strerror(errno));
+            return false;
+        }
+        std::string there = card.mount.empty() ? "" : " (on the console: " + card.console_start + ")";
+        fprintf(stderr, "tavro-desktop: %s%s holds %s, so tavro starts there\n", card.start.c_str(),
+                there.c_str(), card.found_by);
+        snprintf(here, size, "%s", card.start.c_str());
     }
     if (card.mount.empty())
         return true;
