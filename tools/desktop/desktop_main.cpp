@@ -25,7 +25,8 @@ static void print_help(FILE *out)
 {
     fputs(USAGE, out);
     fputs("Runs the tavro browser in a window on a PC, in DIR or else in the current\n"
-          "directory, which must hold Vera.ttf and should hold tavro.conf.\n"
+          "directory, which must hold Vera.ttf and should hold tavro.conf; given a\n"
+          "card, it starts in the folder of tavro it finds there, as tavro-check does.\n"
           "On a card (a FAT mount of the card's root, or --sd MOUNT) it shows the\n"
           "card as the console does: under /mnt/sd, with the names the console shows.\n\n",
           out);
