@@ -6,7 +6,9 @@
 // /mnt/sd, in FAT's order: the names written out below in lower case, not
 // made by the code under test. And what it says of a launch from the
 // card: a launcher missing from it, and one on it, started by its path on
-// this PC in the card's folder.
+// this PC in the card's folder. Given the card's root, it takes tavro's
+// folder as tavro-check does, and leaves out the volume label.
+#include "child.h"
 #include "frames.h"
 #include "fs_images.h"
 #include "temp_tree.h"
@@ -125,19 +127,33 @@ int differing(const Frame &frame, const std::string &native)
     return ::testing::AssertionFailure() << name << ": " << differ << " pixels differ from the native frame";
 }
 
-}  // namespace
+// How the card is made and tavro-desktop started on it: DIR, under the
+// card's mount, and the volume label mkfs.vfat gives it ("" for none).
+// Given the card's root, it finds TAVRO by itself, as tavro-check does,
+// and says so; the label, which fusefat lists in the root, is not shown
+// (the frames at /mnt/sd hold it to the console's, which has none).
+struct CardStart {
+    const char *case_name;
+    const char *label;
+    const char *dir;
+    const char *found;  // what it says of the start it found under DIR, after the mount's path
+};
+const CardStart CARD_STARTS[] = {
+    {"tavro's folder", "", "/TAVRO", nullptr},
+    {"the card's root, with a label", "GP2XCARD", "",
+     "/TAVRO (on the console: /mnt/sd/tavro) holds tavro.gpe, so tavro starts there\n"},
+};
 
-TEST(DesktopCard, ShowsAFatCardOfCapitalsAsTheConsoleFrameForFrame)
+// The card made as `start` says, its frames held to the native ones and
+// what it says of its start and its launches held to what is written.
+void walk_the_card(const CardStart &start)
 {
-    if (!desktop_tests_can_run())
-        return;
-    if (geteuid() != 0)
-        GTEST_SKIP() << "tavro_device_frames mounts a tmpfs on /mnt: it needs root";
     TempDir work;
     FuseMount card;  // unmounted before work is removed
     MountTrouble trouble;
     std::string image = work / "card.img";
-    bool made = make_fat_image(image, &trouble);
+    bool made = *start.label != '\0' ? make_labelled_fat_image(image, start.label, &trouble)
+                                      : make_fat_image(image, &trouble);
     for (const CardEntry &entry : card_entries())
         made = made && (entry.folder ? fat_image_mkdir(image, entry.card, &trouble)
                                      : fat_image_put(image, entry.card, entry.content, &trouble));
@@ -153,7 +169,7 @@ TEST(DesktopCard, ShowsAFatCardOfCapitalsAsTheConsoleFrameForFrame)
     std::string log = work / "launches";
     setenv("TAVRO_TEST_LOG", log.c_str(), 1);
     WindowProgram program;
-    ASSERT_TRUE(program.start({TAVRO_DESKTOP_BINARY, card.dir + "/TAVRO"}, work.path));
+    ASSERT_TRUE(program.start({TAVRO_DESKTOP_BINARY, card.dir + start.dir}, work.path));
     ASSERT_TRUE(program.wait_for_window());
     EXPECT_TRUE(shows_native(program, native[0], "start"));
     for (size_t i = 0; i < std::size(WALK); i++) {
@@ -180,10 +196,65 @@ TEST(DesktopCard, ShowsAFatCardOfCapitalsAsTheConsoleFrameForFrame)
     // on the card; the card's own emulator runs from the card's folder, with
     // the name as this PC spells it; gpsp is nowhere on the card.
     std::string err = program.err();
+    if (start.found != nullptr) {
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1), "tavro-desktop: " + card.dir + start.found);
+    }
     EXPECT_NE(err.find("tavro-desktop: cannot start " + card.dir + "/GAMES/TETRIS.GPE: "), std::string::npos) << err;
     EXPECT_NE(err.find("tavro-desktop: cannot start /mnt/sd/gpsp/gpsp.gpe: not on the card (looked for under " +
                        card.dir + ")\n"),
               std::string::npos)
         << err;
     EXPECT_EQ(read_file(log), "pico SONIC.SMD in " + card.dir + "/GAMES\n");
+}
+
+}  // namespace
+
+TEST(DesktopCard, ShowsAFatCardOfCapitalsAsTheConsoleFrameForFrame)
+{
+    if (!desktop_tests_can_run())
+        return;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "tavro_device_frames mounts a tmpfs on /mnt: it needs root";
+    for (const CardStart &start : CARD_STARTS) {
+        SCOPED_TRACE(start.case_name);
+        walk_the_card(start);
+        if (::testing::Test::IsSkipped())
+            return;
+    }
+}
+
+// Where tavro is in two folders of the card it is given, tavro-desktop
+// starts in neither: as tavro-check does, it names both, nearest the top
+// first, and the command line that takes the first, and stops with
+// status 2 before it opens a window.
+TEST(DesktopCard, AsksWhichTavroWhereTheCardHoldsTwo)
+{
+    TempDir work;
+    FuseMount card;  // unmounted before work is removed
+    MountTrouble trouble;
+    std::string image = work / "card.img";
+    bool made = make_fat_image(image, &trouble);
+    for (const char *folder : {"/TAVRO", "/OLD", "/OLD/TAVRO"})
+        made = made && fat_image_mkdir(image, folder, &trouble);
+    for (const char *program : {"/TAVRO/TAVRO.GPE", "/OLD/TAVRO/TAVRO.GPE"})
+        made = made && fat_image_put(image, program, "", &trouble);
+    if (!made || !mount_fat_image(image, work / "card", &card, &trouble)) {
+        if (skip_or_fail(trouble))
+            GTEST_SKIP() << trouble.why;
+        return;
+    }
+    for (bool sd : {false, true}) {
+        SCOPED_TRACE(sd ? "with --sd" : "a FAT mount");
+        std::vector<std::string> argv{TAVRO_DESKTOP_BINARY, card.dir};
+        if (sd)
+            argv.insert(argv.begin() + 1, {"--sd", card.dir});
+        ChildResult run = run_in_child([&] {
+            dup2(1, 2);
+            return exec_in(argv, work.path, {"SDL_VIDEODRIVER=dummy"});
+        });
+        EXPECT_EQ(run.exit_code(), 2);
+        EXPECT_EQ(run.out, "tavro-desktop: tavro is in 2 folders of " + card.dir + ":\n  " + card.dir + "/TAVRO\n  " +
+                               card.dir + "/OLD/TAVRO\nName the one the menu starts: tavro-desktop " +
+                               (sd ? "--sd " + card.dir + " " : "") + card.dir + "/TAVRO\n");
+    }
 }

@@ -200,7 +200,7 @@ static bool make_fat(const std::string &image, off_t bytes, const std::vector<st
         return trouble(t, required(), "no mkfs.vfat (dosfstools) to make a FAT image; scripts/test installs it");
     if (!make_empty_file(image, bytes))
         return trouble(t, true, "cannot make " + image);
-    // No -n: a volume label is a root entry as far as the console goes.
+    // No -n unless asked: fusefat lists a volume label as a root entry.
     std::vector<std::string> argv{mkfs};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back(image);
@@ -213,6 +213,11 @@ static bool make_fat(const std::string &image, off_t bytes, const std::vector<st
 bool make_fat_image(const std::string &image, MountTrouble *t)
 {
     return make_fat(image, FAT_IMAGE_BYTES, {"-F", "32"}, t);
+}
+
+bool make_labelled_fat_image(const std::string &image, const std::string &label, MountTrouble *t)
+{
+    return make_fat(image, FAT_IMAGE_BYTES, {"-F", "32", "-n", label}, t);
 }
 
 bool make_small_fat_image(const std::string &image, int kib, MountTrouble *t)

@@ -42,6 +42,9 @@ bool skip_or_fail(const MountTrouble &trouble);
 // A 64 MiB FAT32 image at path, without a volume label (a label would
 // show as a root entry named like it).
 bool make_fat_image(const std::string &image, MountTrouble *trouble);
+// The same with a volume label, as a PC's formatting tool makes a card
+// (mkfs.vfat -n LABEL): fusefat lists it as an empty file in the root.
+bool make_labelled_fat_image(const std::string &image, const std::string &label, MountTrouble *trouble);
 // A FAT image of `kib` KiB, of the FAT type mkfs.vfat picks for that size
 // (FAT12 for 1024): a card that a test fills up in a moment.
 bool make_small_fat_image(const std::string &image, int kib, MountTrouble *trouble);

@@ -28,8 +28,7 @@ static void mark_case_fixes(const std::vector<CaseChange> &changes, const RuleUs
 // console's kernel does not.
 static bool label_listed_as_file(const CheckPlaces &places)
 {
-    return places.tree_mount_known && places.tree_mount.fs_type == "fuse.fusefat" &&
-           places.tree == places.tree_mount.mount_point && whole_card(places.tree_mount);
+    return places.tree_mount_known && lists_label_as_file(places.tree_mount, places.tree);
 }
 
 // On exFAT the console reads nothing of the card, which its warning says:

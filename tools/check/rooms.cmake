@@ -20,7 +20,7 @@ set(tavro_check_rooms text report card write rules start walk fix cli)
 set(tavro_check_text ascii_lower.cpp exec_line.cpp listed.cpp shortened.cpp shown.cpp)
 set(tavro_check_report json_lines.cpp json_string.cpp report.cpp)
 set(tavro_check_card card_view.cpp console_name.cpp entry_facts.cpp find_mount.cpp find_starts.cpp mount_kind.cpp read_mount_line.cpp
-    stat_case_blind.cpp)
+    stat_case_blind.cpp volume_label.cpp)
 set(tavro_check_write back_up_rules.cpp leftover_temporary.cpp lock_folder.cpp read_back.cpp refusal_of.cpp
     replace_lines.cpp replace_rules_file.cpp whole_files.cpp write_new_file.cpp)
 set(tavro_check_rules_text decode_rules_bytes.cpp judge_rule.cpp rules_reading.cpp rules_wording.cpp)

@@ -25,7 +25,8 @@ static void print_help(FILE *out)
 {
     fputs(USAGE, out);
     fputs("Runs the tavro browser in a window on a PC, in DIR or else in the current\n"
-          "directory, which must hold Vera.ttf and should hold tavro.conf.\n"
+          "directory, which must hold Vera.ttf and should hold tavro.conf; given a\n"
+          "card, it starts in the folder of tavro it finds there, as tavro-check does.\n"
           "On a card (a FAT mount of the card's root, or --sd MOUNT) it shows the\n"
           "card as the console does: under /mnt/sd, with the names the console shows.\n\n",
           out);
@@ -69,8 +70,19 @@ static bool show_card(char *here, const std::string &sd, size_t size)
     DesktopCard card;
     std::string why;
     if (!find_desktop_card(here, sd, &card, &why)) {
-        fprintf(stderr, "tavro-desktop: %s\n", why.c_str());
+        if (!why.empty())
+            fprintf(stderr, "tavro-desktop: %s\n", why.c_str());
         return false;
+    }
+    if (card.start != here) {
+        if (chdir(card.start.c_str()) != 0) {
+            fprintf(stderr, "tavro-desktop: cannot enter '%s': %s\n", card.start.c_str(), strerror(errno));
+            return false;
+        }
+        std::string there = card.mount.empty() ? "" : " (on the console: " + card.console_start + ")";
+        fprintf(stderr, "tavro-desktop: %s%s holds %s, so tavro starts there\n", card.start.c_str(),
+                there.c_str(), card.found_by);
+        snprintf(here, size, "%s", card.start.c_str());
     }
     if (card.mount.empty())
         return true;

@@ -9,15 +9,19 @@
 #include <cstring>
 #include <sys/stat.h>
 
-// START and TREE as tavro-check takes them: the start folder, and the
-// card's tree from it. The one place that picks them.
-static CheckOptions check_options(const std::string &start, const std::string &sd)
+// START and TREE as tavro-check takes them from DIR alone (choose_start):
+// the card's tavro folder where DIR is the card, the card's root as TREE
+// where DIR is tavro's folder on one. The one place that picks them.
+static bool check_options(const std::string &start, const std::string &sd, CheckOptions *options,
+                          CheckPlaces *places)
 {
-    CheckOptions options;
-    options.start = start;
-    options.tree = start;
-    options.mount = sd;
-    return options;
+    options->start = start;
+    options->tree = start;
+    options->mount = sd;
+    StartAsker asker;
+    asker.program = "tavro-desktop";
+    asker.takes_tree = false;
+    return choose_start(options, places, asker) == 0;
 }
 
 int find_desktop_card(const std::string &start, const std::string &sd, DesktopCard *card, std::string *why)
@@ -41,10 +45,17 @@ int find_desktop_card(const std::string &start, const std::string &sd, DesktopCa
             return 0;
         }
     }
+    CheckOptions options;
     CheckPlaces places;
-    if (resolve_places(check_options(start, sd), &places) != 0 || places.mount.empty())
+    if (!check_options(start, sd, &options, &places))
+        return 0;
+    card->start = options.start;
+    card->found_by = places.start_found.empty() ? "" : places.start_found_by;
+    if (resolve_places(options, &places) != 0 || places.mount.empty())
         return 1;
     card->mount = places.mount;
     card->console_start = places.console_start;
+    PathMount mount;
+    card->label_as_file = find_mount(places.mount, &mount) == 1 && lists_label_as_file(mount, places.mount);
     return 1;
 }

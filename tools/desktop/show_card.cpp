@@ -122,8 +122,10 @@ bool lists_newest_first(const std::string &probe)
 }
 
 // The folder's entries in readdir's order, the card's own on FAT: each
-// name and whether it is a folder.
-std::vector<std::pair<std::string, bool>> card_entries(const std::string &folder)
+// name and whether it is a folder. With `label_as_file` (the card's root
+// on a mount that lists its volume label) the label is left out, as
+// tavro-check leaves it out.
+std::vector<std::pair<std::string, bool>> card_entries(const std::string &folder, bool label_as_file)
 {
     std::vector<std::pair<std::string, bool>> entries;
     DIR *dir = opendir(folder.c_str());
@@ -137,6 +139,10 @@ std::vector<std::pair<std::string, bool>> card_entries(const std::string &folder
         bool is_folder = entry->d_type == DT_DIR ||
                          (entry->d_type == DT_UNKNOWN && lstat((folder + "/" + name).c_str(), &st) == 0 &&
                           S_ISDIR(st.st_mode));
+        if (label_as_file && !is_folder && label_entry(dirfd(dir), name)) {
+            label_as_file = false;
+            continue;
+        }
         entries.push_back({name, is_folder});
     }
     closedir(dir);
@@ -147,9 +153,10 @@ std::vector<std::pair<std::string, bool>> card_entries(const std::string &folder
 // a folder made, a file a link to the card's. A second entry the console
 // would show by the same name (only a card that is not FAT holds one) is
 // left out.
-bool lay_out(const std::string &from, const std::string &to, bool newest_first, std::string *why)
+bool lay_out(const std::string &from, const std::string &to, bool newest_first, bool label_as_file,
+             std::string *why)
 {
-    std::vector<std::pair<std::string, bool>> entries = card_entries(from);
+    std::vector<std::pair<std::string, bool>> entries = card_entries(from, label_as_file);
     std::set<std::string> shown;
     std::vector<std::pair<std::string, bool>> kept;
     for (const auto &entry : entries)
@@ -163,7 +170,7 @@ bool lay_out(const std::string &from, const std::string &to, bool newest_first, 
             return fail(why, "cannot lay out " + at);
     }
     for (const auto &[name, is_folder] : kept)
-        if (is_folder && !lay_out(from + "/" + name, to + "/" + console_name(name), newest_first, why))
+        if (is_folder && !lay_out(from + "/" + name, to + "/" + console_name(name), newest_first, false, why))
             return false;
     return true;
 }
@@ -179,7 +186,7 @@ bool mount_view(const DesktopCard &card, std::string *why)
         close(entry.fd);
     done = done && (mkdir(CONSOLE_CARD, 0755) == 0 || fail(why, "cannot make /mnt/sd"));
     std::string probe = std::string(CONSOLE_CARD) + "/.order";
-    done = done && lay_out(card.mount, CONSOLE_CARD, lists_newest_first(probe), why);
+    done = done && lay_out(card.mount, CONSOLE_CARD, lists_newest_first(probe), card.label_as_file, why);
     done = done && (chdir(card.console_start.c_str()) == 0 || fail(why, "cannot enter " + card.console_start));
     if (!done)
         umount2("/mnt", MNT_DETACH);

@@ -69,6 +69,17 @@ std::string console_name(const std::string &name);
 // path with each part spelt as on the card.
 int stat_case_blind(int dirfd, const std::string &path, struct stat *st, std::string *found);
 
+// --- The volume label ---------------------------------------------------
+// fusefat lists the card's volume label as an empty file in the card's
+// root; the console's kernel does not, so the check and tavro-desktop
+// leave it out. lists_label_as_file: whether `folder` (a real path) is
+// the root of such a mount. label_entry: whether the root's entry `name`
+// (in the folder dirfd) is taken for the label: an empty regular file
+// named as a label is (at most eleven characters, no dot, nothing in
+// lower case). Only the first such file in readdir's order is the label.
+bool lists_label_as_file(const PathMount &mount, const std::string &folder);
+bool label_entry(int dirfd, const std::string &name);
+
 // --- Where tavro starts on a card ------------------------------------------
 // What tavro-check and tavro-desktop do when given a card, not the folder
 // tavro starts in: they look for it as the page does.

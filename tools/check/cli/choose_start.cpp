@@ -28,17 +28,23 @@ static std::string card_of(const CheckOptions &options)
     return mount.mount_point;
 }
 
-int choose_start(CheckOptions *options, CheckPlaces *places)
+int choose_start(CheckOptions *options, CheckPlaces *places, const StartAsker &asker)
 {
     if (options->tree_given)
         return EXIT_CLEAN;
     std::vector<StartFound> starts = find_tavro_starts(options->start);
     if (starts.size() > 1 && starts[0].depth > 0) {
-        fprintf(stderr, "tavro-check: tavro is in %zu folders of %s:\n", starts.size(), options->start.c_str());
+        fprintf(stderr, "%s: tavro is in %zu folders of %s:\n", asker.program, starts.size(),
+                options->start.c_str());
         for (const StartFound &start : starts)
             fprintf(stderr, "  %s\n", shown(joined(options->start, start.rel)).c_str());
-        fprintf(stderr, "Name the one the menu starts, then the card: tavro-check %s %s\n",
-                shown(joined(options->start, starts[0].rel)).c_str(), shown(options->start).c_str());
+        std::string first = shown(joined(options->start, starts[0].rel));
+        if (asker.takes_tree)
+            fprintf(stderr, "Name the one the menu starts, then the card: %s %s %s\n", asker.program, first.c_str(),
+                    shown(options->start).c_str());
+        else
+            fprintf(stderr, "Name the one the menu starts: %s%s %s\n", asker.program,
+                    options->mount.empty() ? "" : (" --sd " + shown(options->mount)).c_str(), first.c_str());
         return EXIT_UNUSABLE;
     }
     if (starts.size() == 1 && starts[0].depth > 0) {

@@ -38,8 +38,14 @@ int resolve_places(const CheckOptions &options, CheckPlaces *places);
 // card for TREE; a START that is tavro's folder on a card (--sd, or a FAT
 // mount) takes the card's root for TREE. `places` gets what was chosen,
 // for the report's note. EXIT_UNUSABLE, with the folders on standard
-// error, where tavro is in several.
-int choose_start(CheckOptions *options, CheckPlaces *places);
+// error, where tavro is in several, and the command line that names the
+// first: asker's program, and the card after it where it takes TREE
+// (tavro-desktop takes tavro's folder alone, and --sd MOUNT before it).
+struct StartAsker {
+    const char *program = "tavro-check";
+    bool takes_tree = true;
+};
+int choose_start(CheckOptions *options, CheckPlaces *places, const StartAsker &asker = StartAsker());
 
 // What is wrong with the arguments, then the usage, on standard error:
 // EXIT_UNUSABLE.

@@ -98,23 +98,9 @@ void tell_unstarted_program(Walk *walk, FolderVisit *folder, const std::string &
     add_entry(line, pc_name, name);
 }
 
-// A label is at most eleven characters, in capitals as FAT keeps it, and
-// no dot: written as a short entry, though not a file's.
-static bool label_like(const std::string &name)
-{
-    if (name.empty() || name.size() > 11 || name.find('.') != std::string::npos)
-        return false;
-    for (char c : name)
-        if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 bool skip_volume_label(Walk *walk, FolderVisit *folder, const std::string &pc_name)
 {
-    struct stat st;
-    if (!label_like(pc_name) || fstatat(folder->dirfd, pc_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || st.st_size != 0)
+    if (!label_entry(folder->dirfd, pc_name))
         return false;
     walk->label_as_file = false;
     note_walk(walk, shortened_name(pc_name) +
