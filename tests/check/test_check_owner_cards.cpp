@@ -182,12 +182,17 @@ TEST_F(OwnerCard, WithTavroInTwoFoldersNamesThemAndAsksForOne)
     make_dir(card.dir + "/backup");
     make_dir(card.dir + "/backup/tavro-0.8");
     put_bytes(card.dir + "/backup/tavro-0.8/tavro.gpe", "x");
-    CheckRun run = run_check({card.dir});
-    EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "tavro-check: tavro is in 2 folders of " + card.dir + ":\n  " + card.dir + "/TAVRO\n  " +
-                           card.dir + "/backup/tavro-0.8\nName the one the menu starts, then the card: tavro-check " +
-                           card.dir + "/TAVRO " + card.dir + "\n");
+    // The command to type keeps the --sd it was given.
+    for (const std::vector<std::string> &args : {std::vector<std::string>{card.dir},
+                                                  std::vector<std::string>{"--sd", card.dir, card.dir}}) {
+        std::string sd = args.size() > 1 ? " --sd " + card.dir : "";
+        CheckRun run = run_check(args);
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tavro-check: tavro is in 2 folders of " + card.dir + ":\n  " + card.dir + "/TAVRO\n  " +
+                               card.dir + "/backup/tavro-0.8\nName the one the menu starts, then the card: tavro-check" +
+                               sd + " " + card.dir + "/TAVRO " + card.dir + "\n");
+    }
 }
 
 // A copy of the card on this machine's disk, as the zip unpacks it.

@@ -39,12 +39,12 @@ int choose_start(CheckOptions *options, CheckPlaces *places, const StartAsker &a
         for (const StartFound &start : starts)
             fprintf(stderr, "  %s\n", shown(joined(options->start, start.rel)).c_str());
         std::string first = shown(joined(options->start, starts[0].rel));
+        std::string sd = options->mount.empty() ? "" : " --sd " + shown(options->mount);
         if (asker.takes_tree)
-            fprintf(stderr, "Name the one the menu starts, then the card: %s %s %s\n", asker.program, first.c_str(),
-                    shown(options->start).c_str());
+            fprintf(stderr, "Name the one the menu starts, then the card: %s%s %s %s\n", asker.program, sd.c_str(),
+                    first.c_str(), shown(options->start).c_str());
         else
-            fprintf(stderr, "Name the one the menu starts: %s%s %s\n", asker.program,
-                    options->mount.empty() ? "" : (" --sd " + shown(options->mount)).c_str(), first.c_str());
+            fprintf(stderr, "Name the one the menu starts: %s%s %s\n", asker.program, sd.c_str(), first.c_str());
         return EXIT_UNUSABLE;
     }
     if (starts.size() == 1 && starts[0].depth > 0) {
