@@ -110,15 +110,28 @@ TEST_F(OwnerCard, NamesOtherSystemsLeftoversOnceAFolderAndNeverAdvisesRenamingTh
                               "card";
     const std::string dot_clean = "; on the Mac, \"dot_clean -m\" on the card removes every \"._\" file; then eject "
                                   "the card in Finder";
-    EXPECT_EQ(run.warnings,
+    // Run by itself ("*") a "._" file is no program: the start fails and
+    // tavro stays, so they stay notes.
+    EXPECT_EQ(run.warnings, std::vector<std::string>{}) << run.out;
+    for (const std::string &note :
+         {"note: TAVRO/._tavro.gpe (on the console: tavro/._tavro.gpe): a macOS leftover: the \"._\" file macOS "
+          "writes beside every file it copies to a FAT card; tavro lists it on the console, and rule 1 \"gpe *\" "
+          "takes it, but it is no program, so pressing it does nothing: delete it" + dot_clean,
+          "note: GAMES/ (on the console: games/): 2 entries are " + apple + ": \"._TETRIS.GPE\" \"._PicoDrive.gpe\"; "
+          "tavro lists them on the console, and rule 1 \"gpe *\" takes what it can of them, but they are no "
+          "programs, so pressing one does nothing: delete them" + dot_clean})
+        EXPECT_EQ(std::count(run.notes.begin(), run.notes.end(), note), 1) << note << "\n" << run.out;
+    // Handed to a launcher, one gives that program macOS's data.
+    CheckRun launched = check("gpe /bin/true\n");
+    EXPECT_EQ(launched.warnings,
               (std::vector<std::string>{
-                  "warning: TAVRO/._tavro.gpe (on the console: tavro/._tavro.gpe): a macOS leftover: the \"._\" file macOS writes beside every file it "
-                  "copies to a FAT card; tavro lists it on the console, and rule 1 \"gpe *\" starts it, which runs "
-                  "garbage: delete it" + dot_clean,
-                  "warning: GAMES/ (on the console: games/): 2 entries are " + apple + ": \"._TETRIS.GPE\" \"._PicoDrive.gpe\"; tavro lists "
-                  "them on the console, and rule 1 \"gpe *\" starts what it takes of them, which runs garbage: delete "
-                  "them" + dot_clean}))
-        << run.out;
+                  "warning: TAVRO/._tavro.gpe (on the console: tavro/._tavro.gpe): a macOS leftover: the \"._\" file "
+                  "macOS writes beside every file it copies to a FAT card; tavro lists it on the console, and rule 1 "
+                  "\"gpe /bin/true\" hands it to its launcher, which gets no file of yours: delete it" + dot_clean,
+                  "warning: GAMES/ (on the console: games/): 2 entries are " + apple + ": \"._TETRIS.GPE\" "
+                  "\"._PicoDrive.gpe\"; tavro lists them on the console, and rule 1 \"gpe /bin/true\" hands what it "
+                  "takes of them to its launcher, which gets no file of yours: delete them" + dot_clean}))
+        << launched.out;
     for (const char *note :
          {"note: GAMES/.DS_Store (on the console: games/.DS_Store): a macOS leftover: Finder's settings for the folder; tavro lists it on the console: "
           "delete it; on the Mac, \"defaults write com.apple.desktopservices DSDontWriteUSBStores -bool true\" stops "
@@ -461,7 +474,8 @@ TEST_F(OwnerCard, EndsWithTheFixCommandWhereFixWouldMendAWarning)
     EXPECT_EQ(run.out.substr(run.out.size() - run.mends.size() - 1), run.mends + "\n");
 
     CheckRun fixed = run_check({"--fix", card.dir});
-    EXPECT_EQ(fixed.exit_code, 1) << fixed.out;  // the leftovers are not --fix's
+    // The leftovers are not --fix's, and "*" makes no program of them.
+    EXPECT_EQ(fixed.exit_code, 0) << fixed.out;
     EXPECT_EQ(fixed.mends, "") << fixed.out;
     CheckRun after = run_check({card.dir});
     EXPECT_EQ(after.mends, "") << after.out;

@@ -50,18 +50,29 @@ void tell_leftover(Walk *walk, FolderVisit *folder, const LeftoverKind &kind, co
         line->level = NOTE;
         line->first_path = path;
     }
-    // One that a rule takes starts garbage when pressed: no longer a
-    // matter of tidiness.
-    if (rule >= 0 && line->level == NOTE) {
-        line->level = WARNING;
+    // One that a rule hands to a launcher gives that program macOS's or
+    // Windows's data when pressed: no longer a matter of tidiness. Run by
+    // itself ("*") it is no program: the start fails and tavro stays, as
+    // with no rule.
+    bool runs_itself = rule >= 0 && strcmp(walk->rules->launchers[rule], "*") == 0;
+    if (rule >= 0 && (line->started.empty() || (line->runs_itself && !runs_itself))) {
         line->started = rule_name(walk->rules, rule);
+        line->runs_itself = runs_itself;
+        if (!runs_itself)
+            line->level = WARNING;
     }
-    std::string starts = line->started.empty() ? "" : ", and " + line->started + " starts ";
+    std::string it = ", and " + line->started + (line->runs_itself ? " takes it, but it is no program, so pressing it "
+                                                                       "does nothing"
+                                                                     : " hands it to its launcher, which gets no file "
+                                                                       "of yours");
+    std::string them = ", and " + line->started + (line->runs_itself ? " takes what it can of them, but they are no "
+                                                                         "programs, so pressing one does nothing"
+                                                                       : " hands what it takes of them to its "
+                                                                         "launcher, which gets no file of yours");
     line->one = line->first_path + ": " + kind.one + "; tavro lists it on the console" +
-                (starts.empty() ? "" : starts + "it, which runs garbage") + ": delete it" + kind.stop;
+                (line->started.empty() ? "" : it) + ": delete it" + kind.stop;
     line->middle = std::string(" entries are ") + kind.many + ": ";
-    line->after = "; tavro lists them on the console" +
-                  (starts.empty() ? "" : starts + "what it takes of them, which runs garbage") + ": delete them" +
+    line->after = "; tavro lists them on the console" + (line->started.empty() ? "" : them) + ": delete them" +
                   kind.stop;
     add_entry(line, pc_name, name);
 }

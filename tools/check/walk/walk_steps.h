@@ -92,6 +92,7 @@ struct KindLine {
     bool lowered = false;  // LINE_CASE: names the console shows in lower case
     std::string first_path;  // LINE_LEFTOVER: the first entry's path, as the lines name it
     std::string started;   // LINE_LEFTOVER: the first rule that starts one of them
+    bool runs_itself = false;  // ... and whether that rule's launcher is "*"; one that is not comes first
 };
 
 // A folder being listed: its descriptor for looking entries up, and what
