@@ -4,6 +4,7 @@
 #include "fix/fix.h"
 
 #include "caught_stdout.h"
+#include "filed_names.h"
 #include "launch/launch_rules.h"
 #include "temp_tree.h"
 
@@ -379,26 +380,6 @@ TEST_P(LeftAsItIs, KeepsTheFileAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(Problems, LeftAsItIs, testing::ValuesIn(LEFT_CASES),
                          [](const testing::TestParamInfo<FixCase> &info) { return std::string(info.param.name); });
 
-// The names of a card as the walk files them (NameEnds): each under the
-// longest of the ends the fix asks for that ends it.
-NameEnds filed(const std::string &bytes, const std::vector<std::string> &names)
-{
-    NameEnds ends;
-    ends.ends = ends_to_weigh(bytes);
-    ends.filed.resize(ends.ends.size());
-    for (const std::string &name : names) {
-        long best = -1;
-        for (size_t e = 0; e < ends.ends.size(); e++) {
-            const std::string &end = ends.ends[e];
-            bool ends_it = end.size() <= name.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
-            if (ends_it && (best < 0 || end.size() > ends.ends[static_cast<size_t>(best)].size()))
-                best = static_cast<long>(e);
-        }
-        if (best >= 0 && ends.filed[static_cast<size_t>(best)].count++ == 0)
-            ends.filed[static_cast<size_t>(best)].name = ends.filed[static_cast<size_t>(best)].path = name;
-    }
-    return ends;
-}
 
 // What --fix leaves so that no file that starts today changes launcher
 // and no rule comes to never win, and what it leaves past the word that
@@ -475,12 +456,12 @@ class KeepsWhatStarts : public testing::TestWithParam<StartsCase> {};
 TEST_P(KeepsWhatStarts, LeavesWhatWouldChangeAndSaysWhy)
 {
     const StartsCase &c = GetParam();
-    NameEnds names = filed(c.input, c.names);
+    NameEnds names = filed_names(c.input, c.names);
     RulesFix fix = fix_rules_text(c.input, {}, names);
     EXPECT_EQ(fix.fixed, c.fixed);
     EXPECT_EQ(texts(fix.changed), c.changed);
     EXPECT_EQ(texts(fix.not_fixed), c.not_fixed);
-    RulesFix again = fix_rules_text(fix.fixed, {}, filed(fix.fixed, c.names));
+    RulesFix again = fix_rules_text(fix.fixed, {}, filed_names(fix.fixed, c.names));
     EXPECT_EQ(again.fixed, fix.fixed);
 }
 

@@ -1,5 +1,6 @@
 #include "fix_check.h"
 
+#include "filed_names.h"
 #include "fix/fix.h"
 #include "rules_check.h"
 #include "rules/rules_reading.h"
@@ -370,26 +371,6 @@ std::string lines_agree(const RulesFix &fix)
     return "";
 }
 
-// The names as the walk files them: each under the longest of the ends
-// the fix asks for that ends it.
-NameEnds filed(const std::string &text, const std::vector<std::string> &names)
-{
-    NameEnds ends;
-    ends.ends = ends_to_weigh(text);
-    ends.filed.resize(ends.ends.size());
-    for (const std::string &name : names) {
-        long best = -1;
-        for (size_t e = 0; e < ends.ends.size(); e++) {
-            const std::string &end = ends.ends[e];
-            bool ends_it = end.size() <= name.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
-            if (ends_it && (best < 0 || end.size() > ends.ends[static_cast<size_t>(best)].size()))
-                best = static_cast<long>(e);
-        }
-        if (best >= 0 && ends.filed[static_cast<size_t>(best)].count++ == 0)
-            ends.filed[static_cast<size_t>(best)].name = ends.filed[static_cast<size_t>(best)].path = name;
-    }
-    return ends;
-}
 
 // The names of the input, one a line after the marker, as a card's names
 // are: neither empty nor longer than 255 bytes, without NUL or "/".
@@ -422,7 +403,7 @@ bool may_start(const std::string &launcher)
 // knows the names changes nothing.
 std::string starts_kept(const std::string &text, const std::vector<std::string> &names)
 {
-    RulesFix fix = fix_rules_text(text, {}, filed(text, names));
+    RulesFix fix = fix_rules_text(text, {}, filed_names(text, names));
     RulesTable before = rules_of(read_rules_text(text), false), after = rules_of(read_rules_text(fix.fixed), false);
     char command[COMMAND_BUFFER_SIZE];
     for (const std::string &name : names) {
@@ -435,7 +416,7 @@ std::string starts_kept(const std::string &text, const std::vector<std::string> 
                    "], and the fixed file [" + printable(fix.fixed) + "] gives it " +
                    (now < 0 ? std::string("no rule") : "[" + printable(after.rules.launchers[now]) + "]");
     }
-    if (fix_rules_text(fix.fixed, {}, filed(fix.fixed, names)).fixed != fix.fixed)
+    if (fix_rules_text(fix.fixed, {}, filed_names(fix.fixed, names)).fixed != fix.fixed)
         return "with the names, fixing the fixed file [" + printable(fix.fixed) + "] changes it";
     return "";
 }
