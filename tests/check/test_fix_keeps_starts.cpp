@@ -11,6 +11,7 @@
 #include "caught_stdout.h"
 #include "fixture_trees.h"
 #include "launch/launch_rules.h"
+#include "loaded_rules.h"
 #include "temp_tree.h"
 
 #include <algorithm>
@@ -22,17 +23,6 @@ namespace {
 
 const char *const FOLDERS[] = {"games", "apps", "notes"};
 
-struct Loaded {
-    LaunchRules rules = {};
-    explicit Loaded(const std::string &text)
-    {
-        TempDir dir;
-        write_file(dir / "tavro.conf", text);
-        with_stdout_caught([&] { load_rules((dir / "tavro.conf").c_str(), &rules); });
-    }
-    ~Loaded() { free_rules(&rules); }
-    Loaded(const Loaded &) = delete;
-};
 
 // "" when every file that starts with the old bytes starts with the same
 // launcher with the new ones; else the first that does not.

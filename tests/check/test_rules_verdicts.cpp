@@ -23,6 +23,7 @@
 #include "write/write.h"
 
 #include "caught_stdout.h"
+#include "loaded_rules.h"
 #include "temp_tree.h"
 
 #include <algorithm>
@@ -49,18 +50,6 @@ std::string rules_part(const std::string &input)
     return input.substr(0, input.find(std::string("\0names\0", 7)));
 }
 
-// The rules tavro's own load_rules reads from text, and its words.
-struct Loaded {
-    LaunchRules rules = {};
-    explicit Loaded(const std::string &text)
-    {
-        TempDir dir;
-        write_file(dir / "tavro.conf", text);
-        with_stdout_caught([&] { load_rules((dir / "tavro.conf").c_str(), &rules); });
-    }
-    ~Loaded() { free_rules(&rules); }
-    Loaded(const Loaded &) = delete;
-};
 
 // What the check finds in the text: all its findings of the text, none
 // cut for their number, and what it says of each rule, without a walk.
