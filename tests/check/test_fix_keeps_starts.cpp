@@ -23,7 +23,6 @@ namespace {
 
 const char *const FOLDERS[] = {"games", "apps", "notes"};
 
-
 // "" when every file that starts with the old bytes starts with the same
 // launcher with the new ones; else the first that does not.
 std::string launcher_changed(const std::string &old_bytes, const std::string &new_bytes,
