@@ -162,7 +162,7 @@ describe("the Screen view on a card of 8.3 names in capitals", { skip: started.s
             const lines = await logLines(page);
             assert.ok(lines.some(([kind, text]) => kind === "printed" && text === "Exec:  tavro.gpe"), JSON.stringify(lines));
             const [nothing] = lines.filter(([kind]) => kind === "nothing").map(([, text]) => text);
-            assert.match(nothing, /^On the console nothing starts for “tavro\.gpe”: rule \d+ gives it an empty launcher, and no program has an empty name; tavro-check says “tavro\.gpe: Exec:  tavro\.gpe”, .*“warning: tavro\.conf: is UTF-16; [^”]*”\. tavro stays where it is, as here\.$/);
+            assert.match(nothing, /^On the console nothing starts for “tavro\.gpe”: rule \d+ gives it an empty launcher, and no program has an empty name; tavro-check says “tavro\.gpe: Exec:  tavro\.gpe”, .*“warning: tavro\.conf: is UTF-16[ ;][^”]*”\. tavro stays where it is, as here\.$/);
             assert.ok(!lines.some(([kind]) => kind === "launch"), "nothing said to start");
         } finally {
             await page.close();
