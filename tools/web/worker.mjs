@@ -4,7 +4,7 @@
 // arguments report_reading.mjs gives; and when the page asks, tavro-check
 // --fix the same way on this copy (never the card), whose corrected rules
 // file comes in its report. --fix walks the card twice more, so it waits
-// until the owner asks for it, on the card laid out anew. It reads what tavro-check says only
+// until the owner asks for it. It reads what tavro-check says only
 // through report_reading.mjs, here, so that the page's thread gets plain
 // data.
 // Messages in: {kind: "check", entries, start}: entries as layOutCard
@@ -38,19 +38,10 @@ function reportToFile(FS) {
         throw new Error("the report file did not become standard output");
 }
 
-// A module is made as the worker starts, before it is given a card. Each
-// is used for one run and then let go, a new one made for the next: a
-// check of 100,000 files grew its memory by tens of MB, which a module
-// never gives back, and its file system held the card, so that the page
-// kept both for as long as it was open. A fix lays the card out again
-// in the new module, from the entries kept (names, and the two files'
-// bytes).
+// The module is made as the worker starts, before it is given a card, and
+// checks one card after another.
 let errors = [];
-const newModule = () => createTavroCheck({ printErr: (line) => errors.push(line) });
-let ready = newModule();
-function usedUp() {
-    ready = newModule();
-}
+const ready = createTavroCheck({ printErr: (line) => errors.push(line) });
 
 // One call of tavro-check's main from the card's root: {status, output,
 // errors}, and ms, how long main took.
@@ -81,28 +72,23 @@ function postFiles(part, report) {
     return { ...report, files: [] };
 }
 
-let checked = null; // the card checked last: { entries, start }
+let checked = null; // the card checked last: { start }
 
 function check(module, card) {
-    checked = null;
     const began = performance.now();
     layOutCard(module.FS, DEVICE.cardRoot, card.entries, (done, total) => self.postMessage({ kind: "progress", done, total }));
     const layoutMs = performance.now() - began;
     self.postMessage({ kind: "checking" });
-    const start = consolePath(DEVICE.cardRoot, card.start);
-    const ran = run(module, checkArguments(DEVICE.cardRoot, start));
-    usedUp();
-    checked = { entries: card.entries, start };
+    checked = { start: consolePath(DEVICE.cardRoot, card.start) };
+    const ran = run(module, checkArguments(DEVICE.cardRoot, checked.start));
     self.postMessage({ kind: "done", check: postFiles("check", readCheck(ran)), checkMs: ran.ms, layoutMs });
 }
 
 function fix(module) {
     if (!checked)
         throw new Error("no card was checked");
-    layOutCard(module.FS, DEVICE.cardRoot, checked.entries);
     const fixed = readFix(run(module, fixArguments(DEVICE.cardRoot, checked.start)));
-    usedUp();
-    // One fix a check, as the page offers it.
+    // --fix changed the copy: another fix would start from its file.
     checked = null;
     const done = { kind: "fixed", fix: fixed.after ? { ...fixed, after: postFiles("after", fixed.after) } : fixed };
     self.postMessage(done, fixed.bytes ? [fixed.bytes.buffer] : []);
