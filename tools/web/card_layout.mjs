@@ -124,6 +124,121 @@ export function layOutCard(FS, root, entries, onProgress) {
     });
 }
 
+// The Screen view's card, each folder's entries made only once tavro
+// looks into it (a lookup of a name in it, its listing, its removal): the
+// console's tavro opens a few folders of a card, and a whole card laid out
+// a second time, beside the check's, held tens of MB of nodes for 100,000
+// files. Each folder's entries are made in the order given, as
+// layOutCardInLots makes them, so that tavro sees the same card. The
+// folders on the way to start (a folder's path from the card's root, as
+// the entries name it) are made now, in slices (page_turns.mjs), so that
+// tavro's start waits on no folder of many files; a folder opened later is
+// made in one go, as tavro opens it.
+export async function layOutCardAsOpened(FS, root, entries, start) {
+    // What an earlier card left waiting goes unmade.
+    const lazy = lazyFolders(FS);
+    emptyCardRoot(FS, root);
+    const inFolder = new Map(); // a folder's path from the root: its entries
+    await inSlices(entries, (entry) => {
+        const slash = entry.path.lastIndexOf("/");
+        const folder = slash < 0 ? "" : entry.path.slice(0, slash);
+        const list = inFolder.get(folder);
+        if (list)
+            list.push(entry);
+        else
+            inFolder.set(folder, [entry]);
+    });
+    const pend = (node, folder) => {
+        if (inFolder.has(folder))
+            lazy.pending.set(node, inFolder.get(folder));
+    };
+    lazy.make = (entry) => {
+        if (entry.folder)
+            pend(FS.mkdir(root + "/" + entry.path, CARD_FILE_MODE), entry.path);
+        else
+            makeCardEntry(FS, root, entry);
+    };
+    const rootNode = FS.lookupPath(root).node;
+    lazy.watch(rootNode.node_ops);
+    pend(rootNode, "");
+    let node = rootNode;
+    for (const name of ["", ...(start === "" ? [] : start.split("/"))]) {
+        if (name !== "") {
+            try {
+                node = FS.lookupNode(node, name);
+            } catch {
+                return; // not there: tavro says so itself
+            }
+        }
+        const waiting = lazy.pending.get(node);
+        if (waiting) {
+            lazy.pending.delete(node);
+            await inSlices(waiting, lazy.make);
+        }
+    }
+}
+
+// The folders of one module's card not made yet ({ pending: node -> its
+// entries, make(entry) }), made as the file system looks into them, by
+// the MEMFS folders' own operations, which all of a module's folders
+// share (watch puts the hooks in, once a module).
+const lazyOf = new WeakMap(); // a module's FS: its lazy folders
+function lazyFolders(FS) {
+    let lazy = lazyOf.get(FS);
+    if (lazy) {
+        lazy.pending.clear();
+        return lazy;
+    }
+    const pending = new Map();
+    const makeNow = (node) => {
+        const waiting = pending.get(node);
+        if (!waiting)
+            return;
+        pending.delete(node);
+        for (const entry of waiting)
+            lazy.make(entry);
+    };
+    // A folder not made yet holds what it will hold, which these ask.
+    const madeThere = (parent, name) => {
+        let node;
+        try {
+            node = FS.lookupNode(parent, name);
+        } catch {
+            return; // not there: MEMFS says so
+        }
+        makeNow(node);
+    };
+    let watched = false;
+    const watch = (ops) => {
+        if (watched)
+            return;
+        watched = true;
+        const { lookup, readdir, rmdir, rename } = ops;
+        // MEMFS's own lookup finds nothing: what is made is found before it.
+        ops.lookup = (parent, name) => {
+            if (!pending.has(parent))
+                return lookup(parent, name);
+            makeNow(parent);
+            return FS.lookupNode(parent, name);
+        };
+        ops.readdir = (node) => {
+            makeNow(node);
+            return readdir(node);
+        };
+        ops.rmdir = (parent, name) => {
+            madeThere(parent, name);
+            return rmdir(parent, name);
+        };
+        ops.rename = (node, newParent, newName) => {
+            madeThere(newParent, newName);
+            return rename(node, newParent, newName);
+        };
+    };
+    lazy = { pending, make: null, watch };
+    lazyOf.set(FS, lazy);
+    return lazy;
+}
+
 // The same on the page's own thread, in slices with a turn for the
 // browser between them (page_turns.mjs), so that a card of many files
 // never stops the page from answering.

@@ -2,8 +2,8 @@
 // by the device program (the module createTavroScreen, on this thread)
 // on a canvas scaled up by a whole number of device pixels, driven by the
 // keys while the canvas has the focus, or by a gamepad. Each run is a new
-// module with a new canvas, on the card laid out again at /mnt/sd by the
-// names the console shows (tavro-check's card view, which the module
+// module with a new canvas, on the card laid out again at /mnt/sd (each
+// folder as tavro opens it) by the names the console shows (tavro-check's card view, which the module
 // exports as screen_console_path) and started in START, as the menu
 // starts tavro. Where tavro starts a file, the view says what the console
 // would do, in the check's words (screen_launch.mjs); its state line
@@ -12,7 +12,7 @@
 // For the tests, the canvas counts its frames (data-frames) and fires
 // "tavro-frame" after each; the view's state is in data-state on its
 // section ("starting", "running", "ended").
-import { asConsoleShows, layOutCardInLots } from "./card_layout.mjs";
+import { asConsoleShows, layOutCardAsOpened } from "./card_layout.mjs";
 import { DEVICE } from "./device_facts.mjs";
 import { nextTurn } from "./page_turns.mjs";
 import { launchWords } from "./screen_launch.mjs";
@@ -204,7 +204,8 @@ export function makeScreenView(parts) {
             for (const path of shown.left)
                 note("Left out: " + path + ", which the console would show by the same name as another entry of " +
                     "its folder (FAT ignores the case of letters).", "left");
-            await layOutCardInLots(module.FS, root, shown.entries);
+            // Each folder made as tavro opens it, the way to start now.
+            await layOutCardAsOpened(module.FS, root, shown.entries, start === "" ? "" : consoleNames(start));
             // tavro's start (the font, the rules, the first screen) in a
             // task of its own.
             await nextTurn();

@@ -12,7 +12,9 @@
 // ("" for the root); {kind: "fix"}: --fix on the card checked last.
 // Messages out, for a check: {kind: "progress", done, total} now and then,
 // {kind: "checking"}, {kind: "files", part: "check", files} for each lot
-// of the check's files ({text, folder, consolePath, rule} of each: what the report and the Screen view read), and last {kind: "done", check, checkMs, layoutMs}
+// of the check's files ({text, folder, consolePath, rule} of each: what
+// the report and the Screen view read), and last {kind: "done", check,
+// checkMs, layoutMs}
 // (check as readCheck reads it, its files left out, as they came in
 // lots); for a fix: lots of part "after" (the check after --fix), then
 // {kind: "fixed", fix} (as readFix reads it). Or {kind: "failed",
@@ -60,8 +62,10 @@ function run(module, args) {
 
 // The files go to the page in lots, each a message of its own: one message
 // of 20,000 files took the page's thread 50 ms to unpack. Each with what
-// the page shows of it alone, its line and its folder: the rest of what
-// readCheck reads of a file doubled the page's copy of a large card's.
+// the page uses of it alone: its line and folder, which the report shows,
+// and its console path and rule, by which the Screen view says what a
+// file it starts would run (screen_launch.mjs); the rest of what readCheck
+// reads of a file doubled the page's copy of a large card's.
 const FILES_LOT = 2000;
 function postFiles(part, report) {
     for (let from = 0; from < report.files.length; from += FILES_LOT)

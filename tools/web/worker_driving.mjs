@@ -56,7 +56,7 @@ export function makeChecker(source) {
     //   on.checking()             the check itself has begun
     //   on.done(result)           { check, checkMs, layoutMs }: the check
     //                             as report_reading.mjs read it (each
-    //                             file's text and folder alone); checkMs
+    //                             file's text, folder, console path and rule); checkMs
     //                             the check's own time, layoutMs the
     //                             layout's
     //   on.failed(message)        it could not run
