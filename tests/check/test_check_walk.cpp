@@ -422,7 +422,7 @@ TEST(CheckWalk, SaysNothingStartsWhereTheLauncherIsEmpty)
 {
     TempDir card;
     add_font(card.path);
-    add_rules(card.path, std::string("\xFF\xFEg\0p\0e\0 \0*\0\r\0\n\0", 18));
+    add_rules(card.path, std::string("\xFF\xFEg\0p\0e\0 \0*\0\r\0\n\0", 16));
     write_file(card / "a.gpe", "");
 
     CheckRun run = run_check({card.path});
