@@ -49,12 +49,13 @@ const CARDS = [
             "games/Tetris.gpe": null, "games/._Tetris.gpe": "x", "games/.DS_Store": "x", ".Trashes/501/a": "x",
             ".fseventsd/fseventsd-uuid": "x", "System Volume Information/IndexerVolumeGuid": "x",
         },
+        // "gpe *" takes the "._" files, but they are no programs: notes.
         expect: {
-            status: 1,
-            warnings: [/^warning: tavro\/\._tavro\.gpe: a macOS leftover: .*"dot_clean -m"/,
-                /^warning: games\/\._Tetris\.gpe: a macOS leftover/],
-            notes: [/^note: games\/\.DS_Store: a macOS leftover: Finder's settings/,
-                /^note: \.\/: 2 entries are macOS leftovers: folders macOS makes on every card it mounts .*"\.(Trashes|fseventsd)" "\.(Trashes|fseventsd)"/,
+            status: 0,
+            notes: [/^note: tavro\/\._tavro\.gpe: a macOS leftover: .*"gpe \*" takes it, but it is no program, .*"dot_clean -m"/,
+                /^note: games\/\._Tetris\.gpe: a macOS leftover/,
+                /^note: games\/\.DS_Store: a macOS leftover: Finder's settings/,
+                /^note: the top folder: 2 entries are macOS leftovers: folders macOS makes on every card it mounts .*"\.(Trashes|fseventsd)" "\.(Trashes|fseventsd)"/,
                 /^note: System Volume Information\/: a Windows leftover/],
             none: /rename/,
         },
@@ -120,7 +121,7 @@ const CARDS = [
         },
         expect: {
             // The one warning, on the two .txt names, holds ": Exec: ".
-            status: 1, rules: 2, warnings: [/^warning: \.\/: 2 files get no rule, .*k: Exec: m\.txt/],
+            status: 1, rules: 2, warnings: [/^warning: the top folder: 2 files get no rule, .*k: Exec: m\.txt/],
             files: ["rule 3: fake.gpe: Exec: ./rule 3: fake.gpe rule 3: fake.gpe", "p: Exec: q/r.gpe: Exec: ./r.gpe r.gpe"],
             folders: ["p: Exec: q/ (1)", "x: no rule/ (1)", "./ (8)"],
         },
