@@ -24,11 +24,11 @@
 //   node tests/web/bench_page.mjs BASE [FILES...]   BASE a folder on a tmpfs
 // TAVRO_BENCH_ROUNDS the rounds (5); TAVRO_CHECK, TAVRO_WEB_PAGE as the tests.
 import { spawnSync } from "node:child_process";
-import { closeSync, copyFileSync, mkdtempSync, openSync, readFileSync, rmSync, unlinkSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { closeSync, copyFileSync, mkdtempSync, openSync, readFileSync, rmSync, unlinkSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { BROWSER, CHECK, TOP, VERA_TTF, checkBuild, contentProcesses, openPage, pickFolder, startBrowser, stopBrowser,
-    waitForReport } from "./harness.mjs";
+    waitForReport, writeBarePage } from "./harness.mjs";
 import { checkArguments } from "../../tools/web/report_reading.mjs";
 
 const [base, ...sizes] = process.argv.slice(2);
@@ -131,29 +131,20 @@ async function pageRound(started, card) {
 
 // The yardstick: a page that only takes the files from the same input.
 async function bareRound(started, card) {
-    const folder = mkdtempSync(join(base, "tavro-web-bare-"));
-    const file = join(folder, "bare.html");
-    writeFileSync(file, `<!DOCTYPE html><meta charset="utf-8"><title>bare</title>
-<input type="file" id="folder" webkitdirectory multiple>
-<script>
-document.getElementById("folder").addEventListener("change", (event) => {
-    const began = performance.now();
-    window.paths = [...event.target.files].map((f) => f.webkitRelativePath);
-    window.receiveMs = performance.now() - began;
-});
-</script>`);
+    const file = writeBarePage(base);
+    const folder = dirname(file);
     const page = await started.browser.newPage();
     try {
         await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
         return await watchMemory(started, async () => {
             await watchThread(page);
             await pickFolder(page, card);
-            await page.waitForFunction(() => window.receiveMs !== undefined, { timeout: 600000, polling: 50 });
+            await page.waitForFunction(() => window.passMs !== undefined, { timeout: 600000, polling: 50 });
             // As long again for the browser's own work after the upload.
-            const receiveMs = await page.evaluate(() => window.receiveMs);
+            const receiveMs = await page.evaluate(() => window.passMs);
             await new Promise((resolve) => setTimeout(resolve, 1000));
             return page.evaluate(() => ({
-                receiveMs: window.receiveMs, files: window.paths.length,
+                receiveMs: window.passMs, files: window.paths.length,
                 longestTask: Math.max(0, ...watch.tasks.filter(([start]) => start >= watch.since - 1).map(([, d]) => d)),
             })).then((seen) => ({ ...seen, receiveMs }));
         });

@@ -422,6 +422,23 @@ export function orderFree(line) {
 // (a string, a Buffer, or null for an empty file), `folders` lists folders
 // to make even if empty. Every file gets mode 0755, as the console's FAT
 // card shows them.
+// The yardstick of the page's speed: a page that only takes the files from
+// the same folder input, in one pass (its paths in window.paths, the time
+// of that pass in window.passMs), made in a new folder under parent.
+export function writeBarePage(parent = tmpdir()) {
+    const file = join(mkdtempSync(join(parent, "tavro-web-bare-")), "bare.html");
+    writeFileSync(file, `<!DOCTYPE html><meta charset="utf-8"><title>bare</title>
+<input type="file" id="folder" webkitdirectory multiple>
+<script>
+document.getElementById("folder").addEventListener("change", (event) => {
+    const began = performance.now();
+    window.paths = [...event.target.files].map((f) => f.webkitRelativePath);
+    window.passMs = performance.now() - began;
+});
+</script>`);
+    return file;
+}
+
 export function makeCard(files, folders = [], name = "GP2X card") {
     const card = join(mkdtempSync(join(tmpdir(), "tavro-web-card-")), name);
     mkdirSync(card);

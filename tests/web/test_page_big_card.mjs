@@ -13,14 +13,14 @@
 //   both); either may be as long as 100 ms, which no owner sees.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { readFileSync, rmSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, describe, it } from "node:test";
 import {
     CHECK, PAGE_URL, VERA_TTF, assertNoRequests, checkBuild, chooseFolder, foreignRequests, makeCard, makeFix, openPage, orderFree,
     pickFolder, readReport, removeCard, runCheck, showFolder, sorted, startBrowser, stopBrowser, waitForReport,
+    writeBarePage,
 } from "./harness.mjs";
 import { checkArguments } from "../../tools/web/report_reading.mjs";
 
@@ -111,17 +111,8 @@ async function threadSeen(page) {
 // The yardstick: a page that only takes the files from the same input, in
 // one pass, and does nothing more, watched as long as the page was.
 async function barePage(browser, dir, watchMs) {
-    const folder = mkdtempSync(join(tmpdir(), "tavro-web-bare-"));
-    const file = join(folder, "bare.html");
-    writeFileSync(file, `<!DOCTYPE html><meta charset="utf-8"><title>bare</title>
-<input type="file" id="folder" webkitdirectory multiple>
-<script>
-document.getElementById("folder").addEventListener("change", (event) => {
-    const began = performance.now();
-    window.paths = [...event.target.files].map((f) => f.webkitRelativePath);
-    window.passMs = performance.now() - began;
-});
-</script>`);
+    const file = writeBarePage();
+    const folder = dirname(file);
     const page = await browser.newPage();
     try {
         await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
