@@ -527,3 +527,24 @@ TEST(ProgramRule, IsAddedOnlyWhereItSurelyStartsThePrograms)
     EXPECT_EQ(with_line("run *\r\nsh /bin/sh", "gpe *"), "run *\r\nsh /bin/sh\r\ngpe *\r\n");
     EXPECT_EQ(with_line("run *\n", "gpe *"), "run *\ngpe *\n");
 }
+
+// A launcher given its place on the card is written there; one already
+// there is no change to make, nor to tell.
+TEST(FixLaunchers, WritesAPlaceOnlyWhereItDiffers)
+{
+    const std::string text = "nes /fceu/fceu.gpe\n";
+    LauncherChange moved;
+    moved.launcher = "/fceu/fceu.gpe";
+    moved.to = "/mnt/sd/fceu/fceu.gpe";
+    moved.found = "fceu/fceu.gpe";
+    moved.kind = "rules.card_top";
+    RulesFix fix = fix_rules_text(text, {}, NameEnds(), FIX_LINES_MOST, {moved});
+    EXPECT_EQ(fix.fixed, "nes /mnt/sd/fceu/fceu.gpe\n");
+    EXPECT_EQ(fix.changed.size(), 1u);
+
+    LauncherChange same = moved;
+    same.launcher = same.to;
+    RulesFix again = fix_rules_text(fix.fixed, {}, NameEnds(), FIX_LINES_MOST, {same});
+    EXPECT_EQ(again.fixed, fix.fixed);
+    EXPECT_EQ(texts(again.changed), std::vector<std::string>{});
+}

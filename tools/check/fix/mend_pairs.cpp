@@ -70,6 +70,9 @@ static void relaunch(FixWork *work, const LauncherChange &change)
     // what it is, which other mends weigh.
     if (launcher.kind != TOKEN_PLAIN || final_text(*work, position) != change.launcher)
         return;
+    // Already where it should be: nothing to mend, nor to say.
+    if (change.to == change.launcher)
+        return;
     RulesTable table = rules_of(reading, true);
     std::string rule = at_line(launcher.line) + rule_name(&table.rules, change.rule);
     if (change.to.empty()) {
