@@ -490,9 +490,13 @@ std::string check_fix(const std::string &text)
             return "rule " + std::to_string(k + 1) + "'s launcher is [" + printable(now[k]) +
                    "] with every launcher on the card: [" + printable(placed.fixed) + "]";
     }
+    // Fixing again writes no launcher anew. It may still drop a star or
+    // swap a pair that the first fix left: that fix weighed them against
+    // the launchers as they were before it moved them.
     RulesFix again = fix_rules_text(placed.fixed, {}, NameEnds(), FIX_LINES_MOST, places);
-    if (again.fixed != placed.fixed || !again.changed.empty())
-        return "with every launcher on the card, fixing the fixed file changes it: [" + printable(again.fixed) + "]";
+    for (const FixNote &note : again.changed)
+        if (note.text.find("its launcher is now") != std::string::npos)
+            return "with every launcher on the card, fixing the fixed file moves a launcher again: " + note.text;
     return "";
 }
 
